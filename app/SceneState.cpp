@@ -1,0 +1,148 @@
+// ReadControls: the controls into the scene state, and light slots 0 to 3 on the way.
+#include <cmath>
+
+#include "app/Form1.h"
+#include "gl/Lights.h"
+
+namespace {
+
+// A slider value in scene units: position times its factor, taken in extended
+// precision and stored as float.
+float Scaled(const TTrackBar* t, long double factor) { return static_cast<float>(t->Position() * factor); }
+
+// Where the plasma glows hang above PM1 and PM2, in scene axes.
+struct GlowPlace {
+    float x, y, z;
+};
+constexpr GlowPlace kPlasmaGlow[2] = {{0.0f, -1.17f, 1.275f}, {0.44f, -0.73f, 1.275f}};
+constexpr float kGlowAmbient = 0.5f, kGlowDiffuse = 0.3f;
+constexpr float kGlowCutoff = 20.0f, kGlowExponent = 2.0f;  // degrees; a spot straight down
+
+}  // namespace
+
+void TForm1::ReadControls() {
+    // 1. View
+    const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
+    ViewWidth = static_cast<std::uint32_t>(std::lround(Pnl_GL->Width() * ratio));
+    ViewHeight = static_cast<std::uint32_t>(std::lround(Pnl_GL->Height() * ratio));
+    XAngle = Scaled(Tkb_X_Angle, 0.1L);
+    ZAngle = Scaled(Tkb_Z_Angle, 0.1L);
+    Zoom = Scaled(Tkb_Zoom, 0.01L);
+    XShift = Scaled(Tkb_X_Shift, 0.01L);
+    YShift = Scaled(Tkb_Y_Shift, 0.01L);
+    ZShift = Scaled(Tkb_Z_Shift, 0.01L);
+    Resolution = Tkb_Resolution->Position();
+
+    // 2. Drawing mode. Frame-only (outlines without fill) switches every light off.
+    Ortho = Chk_Ortho->Checked();
+    DrawFill = Chk_DrawFill->Checked();
+    DrawFrame = Chk_DrawFrame->Checked();
+    const bool frameOnly = !DrawFill && DrawFrame;
+
+    // 3, 4. The user lights: Light1 a point light, Light2 a direction (w = 0).
+    const bool light1 = Chk_Light1->Checked() && !frameOnly;
+    const bool light2 = Chk_Light2->Checked() && !frameOnly;
+    SetLightEnabled(0, light1);
+    SetLightPos(0, Scaled(Tkb_Light1_Pos_X, 0.1L), Scaled(Tkb_Light1_Pos_Y, 0.1L), Scaled(Tkb_Light1_Pos_Z, 0.1L), 1.0f);
+    SetLightColor(0, Shp_Color_Light1->BrushColor(), Scaled(Tkb_Light1_Amb, 0.01L), Scaled(Tkb_Light1_Diff, 0.01L));
+    SetLightEnabled(1, light2);
+    SetLightPos(1, Scaled(Tkb_Light2_Pos_X, 0.1L), Scaled(Tkb_Light2_Pos_Y, 0.1L), Scaled(Tkb_Light2_Pos_Z, 0.1L), 0.0f);
+    SetLightColor(1, Shp_Color_Light2->BrushColor(), Scaled(Tkb_Light2_Amb, 0.01L), Scaled(Tkb_Light2_Diff, 0.01L));
+
+    // 5 to 7. The plasma glows: spots straight down (OpenGL axes) above each chamber.
+    PmPlasma[0] = Chk_PM1_Plasma->Checked() && !frameOnly;
+    PmPlasma[1] = Chk_PM2_Plasma->Checked() && !frameOnly;
+    const TShape* glowColor[2] = {Shp_Color_PM1_Plasma, Shp_Color_PM2_Plasma};
+    for (int pm = 0; pm < 2; ++pm) {
+        const int slot = 2 + pm;
+        SetLightEnabled(slot, PmPlasma[pm]);
+        SetLightPos(slot, kPlasmaGlow[pm].x, kPlasmaGlow[pm].y, kPlasmaGlow[pm].z, 1.0f);
+        SetLightColor(slot, glowColor[pm]->BrushColor(), kGlowAmbient, kGlowDiffuse);
+        SetLightSpot(slot, true, 0.0f, -1.0f, 0.0f, kGlowCutoff, kGlowExponent);
+    }
+
+    // 8, 9. Transparency exists only while some light is in use.
+    LightingOn = light1 || light2 || PmPlasma[0] || PmPlasma[1];
+    Alpha = LightingOn ? Scaled(Tkb_Trans, 0.1L) : 1.0f;
+
+    // 10. Floor
+    DrawFloor = Chk_DrawFloor->Checked();
+
+    // 11. Text. The vibration offset is added to the freshly read height, never accumulated.
+    Text.Visible = Chk_DrawText->Checked();
+    Text.Width = Scaled(Tkb_TextWidth, 0.1L);
+    Text.Size = static_cast<float>(Cmb_TextSize->ItemIndex());
+    Text.Direction = Cmb_TextDir->ItemIndex();
+    Text.PosX = Scaled(Tkb_Text_X, 0.01L);
+    Text.PosY = Scaled(Tkb_Text_Y, 0.01L);
+    Text.PosZ = Scaled(Tkb_Text_Z, 0.01L);
+    TextVibrate = Chk_Text_Vibrate->Checked();
+    if (TextVibrate) Text.PosZ += TextVibrateOffset;
+    Text.Text = Edt_TextData->Text();
+    Text.DirLock = Chk_TextDir_Lock->Checked();
+    Text.Color = clWhite;
+    Text.Alpha = Alpha;
+
+    // 12. Colours
+    BackColor = Shp_Color_Back->BrushColor();
+    FrameColor = Shp_Color_Frame->BrushColor();
+
+    // 13. Robots. RBT2 has no slot box: its slot is always 0.
+    struct RobotControls {
+        TTrackBar *r1, *r2, *z, *t, *x;
+        TComboBox* slot;
+        TCheckBox *dualArm, *wafer1, *wafer2;
+        TShape *body, *hand;
+    };
+    const RobotControls robots[2] = {
+        {Tkb_RBT1_R1Axis, Tkb_RBT1_R2Axis, Tkb_RBT1_ZAxis, Tkb_RBT1_TAxis, Tkb_RBT1_XAxis, Cmb_RBT1_Slot,
+         Chk_RBT1_DualArm, Chk_RBT1_R1_Wafer, Chk_RBT1_R2_Wafer, Shp_Color_RBT1_Body, Shp_Color_RBT1_Hand},
+        {Tkb_RBT2_R1Axis, Tkb_RBT2_R2Axis, Tkb_RBT2_ZAxis, Tkb_RBT2_TAxis, Tkb_RBT2_XAxis, nullptr,
+         Chk_RBT2_DualArm, Chk_RBT2_R1_Wafer, Chk_RBT2_R2_Wafer, Shp_Color_RBT2_Body, Shp_Color_RBT2_Hand},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const RobotControls& r = robots[i];
+        RbtR1[i] = Scaled(r.r1, 0.01L);
+        RbtR2[i] = Scaled(r.r2, 0.01L);
+        RbtZ[i] = Scaled(r.z, 0.0001L);
+        RbtT[i] = Scaled(r.t, 0.1L);
+        RbtX[i] = Scaled(r.x, 0.001L);
+        RbtSlot[i] = r.slot ? r.slot->ItemIndex() : 0;
+        RbtDualArm[i] = r.dualArm->Checked();
+        RbtWafer[i][0] = r.wafer1->Checked();
+        RbtWafer[i][1] = r.wafer2->Checked();
+        RbtBodyColor[i] = r.body->BrushColor();
+        RbtHandColor[i] = r.hand->BrushColor();
+    }
+
+    // 14. Robot options
+    RbtMultiDraw = Chk_RBT_MultiDraw->Checked();
+    RbtTestRotate = Chk_RBT_Test_Rotate->Checked();
+
+    // 15. Equipment colours
+    DrawEFEM = Chk_DrawEFEM->Checked();
+    FoupColor = Shp_Color_FOUP->BrushColor();
+    TmPlateColor = clBlack;
+    ChamberColor = Shp_Color_Chamber->BrushColor();
+    WaferColor = Shp_Color_Wafer->BrushColor();
+
+    // 16. Equipment states
+    LpFoup[0] = Chk_LP1_FOUP->Checked();
+    LpDock[0] = Chk_LP1_Dock->Checked();
+    LpFoup[1] = Chk_LP2_FOUP->Checked();
+    LpDock[1] = Chk_LP2_Dock->Checked();
+    AlgWafer = Chk_ALG_Wafer->Checked();
+    AlgAngle = Scaled(Tkb_ALG_Angle, 1.0L);
+    LlChamber = Chk_LL_Chamber->Checked();
+    LlDoorValve = Cmb_LL1_DV->ItemIndex();
+    LlWafer[0] = Chk_LL1_Wafer1->Checked();
+    LlWafer[1] = Chk_LL1_Wafer2->Checked();
+    TmChamber = Chk_TM_Chamber->Checked();
+    GateValve = {Cmb_TM_GV1->ItemIndex(), Cmb_TM_GV2->ItemIndex(), Cmb_TM_GV3->ItemIndex(), Cmb_TM_GV4->ItemIndex()};
+    PmDraw[0] = Chk_PM1_Draw->Checked();
+    PmWafer[0] = Chk_PM1_Wafer->Checked();
+    PmPin[0] = Cmb_PM1_Pin->ItemIndex();
+    PmDraw[1] = Chk_PM2_Draw->Checked();
+    PmWafer[1] = Chk_PM2_Wafer->Checked();
+    PmPin[1] = Cmb_PM2_Pin->ItemIndex();
+}

@@ -1,0 +1,48 @@
+// An off-screen surface: an EGL pbuffer on Mesa's surfaceless platform with the desktop
+// OpenGL API. It needs no display and no X server.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gl/Surface.h"
+
+struct RgbaImage {  // top row first, 4 bytes a pixel
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Pixels;
+    const std::uint8_t* At(int x, int y) const { return &Pixels[(static_cast<std::size_t>(y) * Width + x) * 4]; }
+};
+
+class EglSurface : public Surface {
+public:
+    EglSurface(int width, int height);  // device pixels
+    ~EglSurface() override;
+    EglSurface(const EglSurface&) = delete;
+    EglSurface& operator=(const EglSurface&) = delete;
+
+    bool CreateContext() override;
+    void DestroyContext() override;
+    bool MakeCurrent() override;
+    void Release() override;
+    void Present() override;
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+
+    void Resize(int width, int height);  // a new pbuffer of that size; the context stays
+    int FramesPresented() const { return frames_; }
+    RgbaImage ReadPixels();              // the colour buffer as last presented
+    const std::string& Error() const { return error_; }  // why CreateContext failed
+
+private:
+    bool MakeBuffer();
+    void* display_ = nullptr;  // EGLDisplay
+    void* config_ = nullptr;   // EGLConfig
+    void* context_ = nullptr;  // EGLContext
+    void* buffer_ = nullptr;   // EGLSurface
+    int width_;
+    int height_;
+    int frames_ = 0;
+    std::string error_;
+};

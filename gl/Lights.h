@@ -1,0 +1,31 @@
+// The light table: eight slots. 0 and 1 are the user lights, 2 and 3 the plasma glows
+// of PM1 and PM2, 4 to 7 stay off. Slot i drives GL_LIGHT0 + i.
+#pragma once
+
+#include <array>
+
+#include "gl/Color.h"
+
+struct LightParam {
+    bool Enabled;                            // the slot's light is on
+    float PosX, PosY, PosZ;                  // scene axes (z is height); a direction when PosW is 0
+    float PosW;                              // 1 point light, 0 directional light
+    float Ambient;                           // 0..1
+    float Diffuse;                           // 0..1
+    bool Spot;                               // the light is a spot
+    float SpotDirX, SpotDirY, SpotDirZ;      // OpenGL axes (y up), sent unchanged
+    float SpotCutoff;                        // degrees
+    float SpotExponent;
+    TColor Color;                            // 0x00BBGGRR
+};
+
+constexpr int kLightSlots = 8;
+using LightTableT = std::array<LightParam, kLightSlots>;
+
+extern LightTableT LightTable;  // all zero at start: every slot off, black, no spot
+
+bool AnyLightEnabled();                                                  // true when any slot is on
+void SetLightEnabled(int slot, bool on);                                 // slots outside 0..7 are ignored
+void SetLightPos(int slot, float x, float y, float z, float w);          // scene axes
+void SetLightColor(int slot, TColor color, float ambient, float diffuse);
+void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent);

@@ -1,0 +1,139 @@
+// The rendering context on the off-screen surface: fixed state, clear colour and the
+// projection read back from OpenGL.
+#include <EGL/egl.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "gl/Context.h"
+#include "gl/EglSurface.h"
+
+namespace {
+
+using Matrix = std::array<float, 16>;  // column-major, as OpenGL gives it
+
+Matrix Projection() {
+    Matrix m{};
+    glGetFloatv(GL_PROJECTION_MATRIX, m.data());
+    return m;
+}
+
+struct OffScreen : ::testing::Test {
+    EglSurface surface{598, 300};
+    void TearDown() override { GLRelease(&surface); }
+};
+
+TEST_F(OffScreen, InitSetsTheFixedStateAndStaysCurrent) {
+    GLInit(&surface, 0x000000);
+    ASSERT_NE(GLCurrentSurface(), nullptr) << surface.Error();
+    EXPECT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    const struct {
+        GLenum cap;
+        bool on;
+    } caps[] = {{GL_DEPTH_TEST, true},      {GL_LINE_SMOOTH, true}, {GL_BLEND, true},     {GL_LIGHTING, false},
+                {GL_CULL_FACE, false},      {GL_TEXTURE_2D, false}, {GL_NORMALIZE, false}, {GL_COLOR_MATERIAL, false}};
+    for (auto c : caps) EXPECT_EQ(glIsEnabled(c.cap) == GL_TRUE, c.on) << std::hex << c.cap;
+    GLint v = 0;
+    glGetIntegerv(GL_SHADE_MODEL, &v);
+    EXPECT_EQ(v, GL_SMOOTH);
+    glGetIntegerv(GL_DEPTH_FUNC, &v);
+    EXPECT_EQ(v, GL_LESS);
+    glGetIntegerv(GL_BLEND_SRC, &v);
+    EXPECT_EQ(v, GL_SRC_ALPHA);
+    glGetIntegerv(GL_BLEND_DST, &v);
+    EXPECT_EQ(v, GL_ONE_MINUS_SRC_ALPHA);
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &v);
+    EXPECT_EQ(v, GL_NICEST);
+    glGetIntegerv(GL_DEPTH_BITS, &v);
+    EXPECT_GE(v, 24);  // the depth test needs a real depth buffer
+    GLfloat f = 0;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &f);
+    EXPECT_FLOAT_EQ(f, 1.0f);
+    glGetFloatv(GL_LINE_WIDTH, &f);
+    EXPECT_FLOAT_EQ(f, 1.0f);
+}
+
+TEST_F(OffScreen, BackColourIsBgrAndClearsWithAlphaZero) {
+    GLInit(&surface, 0x0000FF);  // pure red as the controls hold it
+    std::array<float, 4> c{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, c.data());
+    EXPECT_EQ(c, (std::array<float, 4>{1, 0, 0, 0}));
+    glClear(GL_COLOR_BUFFER_BIT);
+    surface.Present();
+    const RgbaImage img = surface.ReadPixels();
+    ASSERT_EQ(img.Width, 598);
+    const std::uint8_t* p = img.At(299, 150);
+    EXPECT_EQ((std::array<int, 4>{p[0], p[1], p[2], p[3]}), (std::array<int, 4>{255, 0, 0, 0}));
+    GLSetBackColor(0x804020);  // blue 0x80, green 0x40, red 0x20
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, c.data());
+    EXPECT_FLOAT_EQ(c[0], 0x20 / 255.0f);
+    EXPECT_FLOAT_EQ(c[1], 0x40 / 255.0f);
+    EXPECT_FLOAT_EQ(c[2], 0x80 / 255.0f);
+}
+
+TEST_F(OffScreen, OrthoSpansTheAspectAcrossAndOneUpAndDown) {
+    GLInit(&surface, 0);
+    GLResize(598, 300, true);
+    const Matrix m = Projection();
+    // glOrtho(-a, a, -1, 1, -100, 100): x scale 1/a, y scale 1, z scale -2/200.
+    EXPECT_NEAR(m[0], 300.0 / 598.0, 1e-6);
+    EXPECT_NEAR(m[5], 1.0, 1e-6);
+    EXPECT_NEAR(m[10], -0.01, 1e-6);
+    EXPECT_NEAR(m[15], 1.0, 1e-6);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    EXPECT_EQ((std::array<int, 4>{vp[0], vp[1], vp[2], vp[3]}), (std::array<int, 4>{0, 0, 598, 300}));
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+TEST_F(OffScreen, PerspectiveHasAFifteenDegreeVerticalField) {
+    GLInit(&surface, 0);
+    GLResize(598, 300, false);
+    const Matrix m = Projection();
+    const double f = 1.0 / std::tan(7.5 * M_PI / 180.0);
+    EXPECT_NEAR(m[5], f, 1e-4);
+    EXPECT_NEAR(m[0], f / (598.0 / 300.0), 1e-4);
+    EXPECT_NEAR(m[10], -(100.0 + 1.0) / (100.0 - 1.0), 1e-5);  // near 1, far 100
+    EXPECT_NEAR(m[14], -2.0 * 100.0 * 1.0 / (100.0 - 1.0), 1e-4);
+    EXPECT_NEAR(m[11], -1.0, 1e-6);
+}
+
+TEST_F(OffScreen, ZeroHeightViewTakesHeightOne) {
+    GLInit(&surface, 0);
+    GLResize(598, 0, true);
+    EXPECT_NEAR(Projection()[0], 1.0 / 598.0, 1e-7);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(OffScreen, CallsBeforeInitChangeNothing) {
+    // A context made current by hand stands in for whatever is current; the library has none yet.
+    ASSERT_TRUE(surface.CreateContext()) << surface.Error();
+    ASSERT_TRUE(surface.MakeCurrent());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glClearColor(0, 0, 0, 1);
+    GLResize(598, 300, true);
+    GLSetBackColor(0x0000FF);
+    EXPECT_EQ(Projection(), (Matrix{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+    std::array<float, 4> c{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, c.data());
+    EXPECT_EQ(c, (std::array<float, 4>{0, 0, 0, 1}));
+    GLRelease(&surface);  // nothing to release either
+    EXPECT_NE(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    surface.DestroyContext();
+}
+
+TEST_F(OffScreen, ReleaseEndsTheContext) {
+    GLInit(&surface, 0);
+    GLRelease(&surface);
+    EXPECT_EQ(GLCurrentSurface(), nullptr);
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    EXPECT_FALSE(surface.MakeCurrent());
+    GLResize(598, 300, true);  // after release: nothing happens, nothing breaks
+}
+
+}  // namespace
