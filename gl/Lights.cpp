@@ -1,5 +1,9 @@
 #include "gl/Lights.h"
 
+#include <GL/gl.h>
+
+#include "gl/Shape.h"
+
 LightTableT LightTable{};
 
 namespace {
@@ -14,33 +18,99 @@ bool AnyLightEnabled() {
 }
 
 void SetLightEnabled(int slot, bool on) {
-    if (LightParam* l = Slot(slot)) l->Enabled = on;
+    LightParam* l = Slot(slot);
+    if (!l) return;
+    l->Enabled = on;
+    ApplyLights();
 }
 
 void SetLightPos(int slot, float x, float y, float z, float w) {
-    if (LightParam* l = Slot(slot)) {
-        l->PosX = x;
-        l->PosY = y;
-        l->PosZ = z;
-        l->PosW = w;
-    }
+    LightParam* l = Slot(slot);
+    if (!l) return;
+    l->PosX = x;
+    l->PosY = y;
+    l->PosZ = z;
+    l->PosW = w;
+    ApplyLights();
 }
 
 void SetLightColor(int slot, TColor color, float ambient, float diffuse) {
-    if (LightParam* l = Slot(slot)) {
-        l->Color = color;
-        l->Ambient = ambient;
-        l->Diffuse = diffuse;
-    }
+    LightParam* l = Slot(slot);
+    if (!l) return;
+    l->Color = color;
+    l->Ambient = ambient;
+    l->Diffuse = diffuse;
+    ApplyLights();
 }
 
 void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent) {
-    if (LightParam* l = Slot(slot)) {
-        l->Spot = on;
-        l->SpotDirX = dx;
-        l->SpotDirY = dy;
-        l->SpotDirZ = dz;
-        l->SpotCutoff = cutoff;
-        l->SpotExponent = exponent;
+    LightParam* l = Slot(slot);
+    if (!l) return;
+    l->Spot = on;
+    l->SpotDirX = dx;
+    l->SpotDirY = dy;
+    l->SpotDirZ = dz;
+    l->SpotCutoff = cutoff;
+    l->SpotExponent = exponent;
+}
+
+void ApplyLights() {
+    if (!AnyLightEnabled()) {
+        glDisable(GL_LIGHTING);
+        for (int i = 0; i < kLightSlots; ++i) glDisable(GL_LIGHT0 + i);
+        return;
+    }
+    glEnable(GL_LIGHTING);
+    for (int i = 0; i < kLightSlots; ++i) {
+        const LightParam& l = LightTable[i];
+        const GLenum light = GL_LIGHT0 + i;
+        // Disabled slots still get their parameters, so switching one on needs no resend.
+        if (l.Enabled) {
+            glEnable(light);
+        } else {
+            glDisable(light);
+        }
+        const Vec3f c = ColorToVec3(l.Color);
+        const GLfloat specular[] = {c.r, c.g, c.b, 1.0f};
+        const GLfloat diffuse[] = {c.r * l.Diffuse, c.g * l.Diffuse, c.b * l.Diffuse, 1.0f};
+        // The ambient term is scaled by both levels: a light without diffuse adds no ambient either.
+        const GLfloat ambient[] = {c.r * l.Diffuse * l.Ambient, c.g * l.Diffuse * l.Ambient,
+                                   c.b * l.Diffuse * l.Ambient, 1.0f};
+        const GLfloat position[] = {l.PosX, l.PosZ, l.PosY, l.PosW};  // scene to OpenGL axes
+        glLightfv(light, GL_SPECULAR, specular);
+        glLightfv(light, GL_DIFFUSE, diffuse);
+        glLightfv(light, GL_AMBIENT, ambient);
+        glLightfv(light, GL_POSITION, position);
+        if (l.Spot) {
+            const GLfloat direction[] = {l.SpotDirX, l.SpotDirY, l.SpotDirZ};  // already OpenGL axes
+            glLightfv(light, GL_SPOT_DIRECTION, direction);
+            glLightf(light, GL_SPOT_CUTOFF, l.SpotCutoff);
+            glLightf(light, GL_SPOT_EXPONENT, l.SpotExponent);
+        }
+    }
+}
+
+void SetColor(TColor c) {
+    const Vec3f v = ColorToVec3(c);
+    glColor3f(v.r, v.g, v.b);
+}
+
+void SetMaterial(TColor c, float alpha) {
+    const Vec3f v = ColorToVec3(c);
+    const GLfloat diffuse[] = {v.r, v.g, v.b, alpha};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+}
+
+// Transparency exists only while lighting is on: the fill's Alpha reaches OpenGL through
+// the material alone. Outlines are never transparent.
+void SetShapeColor(bool outline, const ShapeParam& s) {
+    if (AnyLightEnabled()) {
+        if (outline) {
+            SetMaterial(s.FrameColor, 1.0f);
+        } else {
+            SetMaterial(s.FillColor, s.Alpha);
+        }
+    } else {
+        SetColor(outline ? s.FrameColor : s.FillColor);
     }
 }

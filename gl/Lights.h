@@ -24,8 +24,17 @@ using LightTableT = std::array<LightParam, kLightSlots>;
 
 extern LightTableT LightTable;  // all zero at start: every slot off, black, no spot
 
+struct ShapeParam;
+
 bool AnyLightEnabled();                                                  // true when any slot is on
-void SetLightEnabled(int slot, bool on);                                 // slots outside 0..7 are ignored
+// The three setters below send the whole table at once; a slot outside 0..7 changes
+// and sends nothing.
+void SetLightEnabled(int slot, bool on);
 void SetLightPos(int slot, float x, float y, float z, float w);          // scene axes
 void SetLightColor(int slot, TColor color, float ambient, float diffuse);
-void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent);
+void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent);  // not sent
+void ApplyLights();  // sends the table to the current context, positions under the current model-view
+
+void SetColor(TColor c);                             // plain colour, alpha 1
+void SetMaterial(TColor c, float alpha);             // diffuse material, front and back
+void SetShapeColor(bool outline, const ShapeParam& s);  // fill or outline colour: material when lit, else plain
