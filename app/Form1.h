@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/SceneState.h"
+#include "gl/Shape.h"
 #include "gl/Surface.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
@@ -183,9 +184,20 @@ public:
     void SetFoupSlots(int port, bool present);
 
     //-------------------------------------------------------------------------
-    // [SECTION] Drawing
+    // [SECTION] Drawing                                -> scene/
     //-------------------------------------------------------------------------
-    void DrawScene();
+    void DrawScene();                      // one whole frame
+    void InitModuleShape(ShapeParam& s);   // reads the controls, presets place, size, style
+    void DrawRobots();                     // scene/Robots.cpp
+    void DrawLoadPorts();                  // scene/LoadPorts.cpp
+    void DrawFoup(ShapeParam s);
+    void DrawEfem();                       // scene/Efem.cpp
+    void DrawAligner(ShapeParam s);
+    void DrawLoadLock();                   // scene/LoadLock.cpp
+    void DrawValve(ShapeParam s);
+    void DrawTransferModule();             // scene/TransferModule.cpp
+    void DrawProcessModules();             // scene/ProcessModules.cpp
+    void DrawProcessModule(ShapeParam s);
 
 private:
     void CreateLayout();  // every control at its design place, with its design values and handler

@@ -15,6 +15,7 @@
 
 #include "gl/Color.h"
 #include "gl/TextParam.h"
+#include "gl/Texture.h"
 
 constexpr int kFoupSlotCount = 25;
 
@@ -72,6 +73,7 @@ struct SceneState {
     std::array<std::int32_t, 2> PmPin{};  // PinState
     std::array<bool, 2> PmWafer{}, PmPlasma{};
     TColor FoupColor = 0, TmPlateColor = 0, ChamberColor = 0, WaferColor = 0;
+    std::array<TextureImage, 10> Textures{};  // slot 0 the EFEM panel, slot 1 the wafer pattern
 
     friend bool operator==(const SceneState&, const SceneState&) = default;
 };

@@ -37,6 +37,8 @@ const TrackCase kTrackCases[] = {
     {"MaxBelowMinLowersMin", 0, 10, 5, [](TTrackBar& t) { t.SetMax(-3); }, -3, -3, -3, 1},
 };
 
+void PrintTo(const TrackCase& c, std::ostream* os) { *os << c.name; }
+
 class TrackBarRule : public ::testing::TestWithParam<TrackCase> {};
 
 TEST_P(TrackBarRule, ClampsAndRaisesOnlyOnChange) {
