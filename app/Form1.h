@@ -23,10 +23,11 @@
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
 
-// What a front end hands the window: who runs its timers and where it draws.
+// What a front end hands the window: who runs its timers, where it draws, who reads bitmaps.
 struct FormEnvironment {
     TimerHost* Timers = nullptr;  // null: timers never fire
     Surface* View = nullptr;      // null: frames are counted but drawn nowhere
+    BitmapReader ReadBitmap;      // null: a listed bitmap that exists cannot be read (an error)
 };
 
 class TForm1 : public TForm, public SceneState {
@@ -41,6 +42,7 @@ public:
     static constexpr int kBottomDesign = 233;    // bottom panel height as designed
     static constexpr int kBottomDetailed = 237;  // "Show Detail" on
     static constexpr int kBottomCompact = 40;    // "Show Detail" off: the top strip only
+    static constexpr const char* kTextureList = "TexList.txt";  // in the working directory
 
     explicit TForm1(FormEnvironment env = {});
     ~TForm1() override;
@@ -173,6 +175,8 @@ public:
     void Chk_RBT1_DualArmClick(TObject* Sender);
     void Chk_RBT_MultiDrawClick(TObject* Sender);
     void Cmb_RBT_PosChange(TObject* Sender);
+    void InitTeachTable();
+    float SlotHeight(int port, bool extended, bool up);  // Z position of a load-port pose at the chosen slot
 
     //-------------------------------------------------------------------------
     // [SECTION] Animation and robot test

@@ -4,11 +4,13 @@
 
 #include "app/Form1.h"
 #include "gl/Context.h"
+#include "gl/Texture.h"
 
 TForm1::TForm1(FormEnvironment env) : TForm("Form1"), env_(env) {
     CreateLayout();
     SuppressEvents = false;
     TextVibrateOffset = 0.0f;
+    InitTeachTable();
 }
 
 TForm1::~TForm1() {
@@ -35,6 +37,9 @@ void TForm1::FormCreate(TObject*) {
     ReadControls();
     GLInit(env_.View, BackColor);
     GLResize(static_cast<int>(ViewWidth), static_cast<int>(ViewHeight), Ortho);
+    // An unreadable bitmap throws out of here: the rest of the list stays unloaded and
+    // the application shows the error; the window still comes up.
+    LoadTextureList(kTextureList, Textures.data(), static_cast<int>(Textures.size()), env_.ReadBitmap);
 }
 
 void TForm1::FormShow(TObject*) {

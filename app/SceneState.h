@@ -16,6 +16,7 @@
 #include "gl/Color.h"
 #include "gl/TextParam.h"
 #include "gl/Texture.h"
+#include "app/Teach.h"
 
 constexpr int kFoupSlotCount = 25;
 
@@ -57,6 +58,7 @@ struct SceneState {
     bool RbtTestRunning = false;
     std::int32_t RbtTestPhase = 0, RbtTestTick = 0;
     bool RbtTestRotate = false;
+    TeachTableT TeachTable{};  // filled once at construction
 
     // Equipment: [0] LP1 / PM1 / GV1 and so on
     bool DrawEFEM = false;

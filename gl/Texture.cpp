@@ -1,7 +1,131 @@
 #include "gl/Texture.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
 #include "gl/Emit.h"
 #include "gl/Lights.h"
+
+//-----------------------------------------------------------------------------
+// [SECTION] The texture list
+//-----------------------------------------------------------------------------
+
+namespace {
+
+bool IsBlank(char c) {  // codes 1 to 32 separate names, like spaces
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitTextureList(std::string_view text) {
+    // A zero byte ends the text; bytes 0..32 at either end are ignored.
+    text = text.substr(0, text.find('\0'));
+    std::size_t p = 0;
+    std::vector<std::string> names;
+    while (p < text.size() && IsBlank(text[p])) ++p;
+    while (p < text.size()) {
+        std::string name;
+        if (text[p] == '"') {
+            // Quoted: up to the closing quote, "" standing for one quote; an unterminated
+            // quote takes the rest of the text.
+            for (++p; p < text.size(); ++p) {
+                if (text[p] != '"') {
+                    name += text[p];
+                } else if (p + 1 < text.size() && text[p + 1] == '"') {
+                    name += '"';
+                    ++p;
+                } else {
+                    ++p;
+                    break;
+                }
+            }
+        } else {
+            const std::size_t start = p;
+            while (p < text.size() && !IsBlank(text[p]) && text[p] != ',') ++p;
+            name.assign(text.substr(start, p - start));
+        }
+        names.push_back(std::move(name));
+        while (p < text.size() && IsBlank(text[p])) ++p;
+        if (p < text.size() && text[p] == ',') {
+            do ++p;
+            while (p < text.size() && IsBlank(text[p]));
+        }
+    }
+    // A trailing run of blanks after the last name leaves nothing behind it.
+    return names;
+}
+
+int LoadTextureList(const std::string& listFile, TextureImage* first, int maxCount, const BitmapReader& read) {
+    std::string text;
+    if (std::ifstream in{listFile, std::ios::binary}) {
+        // Any length is read; the names after the tenth are ignored below.
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (text.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists("tex.bmp", ec)) return 0;
+        LoadTextureImage("tex.bmp", first[0], read);
+        return 1;
+    }
+    const std::vector<std::string> names = SplitTextureList(text);
+    const int count = std::min(static_cast<int>(names.size()), std::max(0, maxCount));
+    for (int k = 0; k < count; ++k) LoadTextureImage(names[k], first[k], read);
+    return count;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] One texture
+//-----------------------------------------------------------------------------
+
+void LoadTextureImage(const std::string& file, TextureImage& tex, const BitmapReader& read) {
+    std::error_code ec;
+    const bool exists = !file.empty() && std::filesystem::exists(file, ec);
+    if (exists) {
+        if (!read) throw std::runtime_error(file + ": no bitmap reader");
+        const Bitmap bmp = read(file);
+        const auto expected = static_cast<std::size_t>(std::max(0, bmp.Width)) * std::max(0, bmp.Height);
+        if (bmp.Pixels.size() < expected) throw std::runtime_error(file + ": the picture holds fewer pixels than it says");
+        for (int i = 0; i < kTextureSize; ++i) {      // texel row, 0 at the bottom
+            for (int j = 0; j < kTextureSize; ++j) {  // texel column
+                const int x = j, y = kTextureSize - 1 - i;  // pixel, counted from the top left
+                const TColor c = x < bmp.Width && y < bmp.Height ? bmp.Pixels[static_cast<std::size_t>(y) * bmp.Width + x]
+                                                                 : 0xFFFFFF;  // outside a smaller picture: white
+                std::uint8_t* t = &tex.Pixels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
+                t[0] = c & 0xFF;
+                t[1] = (c >> 8) & 0xFF;
+                t[2] = (c >> 16) & 0xFF;
+            }
+        }
+    } else {
+        // A listed file that is missing gets a pattern that shows where the texture goes.
+        for (int i = 0; i < kTextureSize; ++i) {
+            for (int j = 0; j < kTextureSize; ++j) {
+                std::uint8_t* t = &tex.Pixels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
+                t[0] = static_cast<std::uint8_t>(i * 255 / 64);
+                t[1] = static_cast<std::uint8_t>(j * 255 / 64);
+                t[2] = static_cast<std::uint8_t>(255 - t[0]);
+            }
+        }
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    tex.TexName = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, 3, kTextureSize, kTextureSize, 0, GL_RGB, GL_UNSIGNED_BYTE, tex.Pixels.data());
+    tex.Loaded = true;
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Textured rectangle
+//-----------------------------------------------------------------------------
 
 void DrawTexturedRect(const TextureImage& tex, ShapeParam s) {
     if (!tex.Loaded || !s.Fill) return;

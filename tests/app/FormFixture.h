@@ -13,7 +13,10 @@ struct FormFixture : ::testing::Test {
 
     // Constructs, runs the create event and, unless told not to, the show event.
     void Start(bool show = true, Surface* view = nullptr) {
-        form = std::make_unique<TForm1>(FormEnvironment{&clock, view});
+        FormEnvironment env;
+        env.Timers = &clock;
+        env.View = view;
+        form = std::make_unique<TForm1>(env);
         form->OnCreate(form.get());
         if (show) form->OnShow(form.get());
     }

@@ -115,12 +115,12 @@ TEST_F(Lifecycle, EveryControlChangeDrawsAFrame) {
     const Poke pokes[] = {
         {"Tkb_X_Angle", [](TForm1& f) { f.Tkb_X_Angle->SetPosition(200); }},
         {"Tkb_Light1_Diff", [](TForm1& f) { f.Tkb_Light1_Diff->SetPosition(10); }},
+        {"Cmb_RBT1_Pos", [](TForm1& f) { f.Cmb_RBT1_Pos->SelectAsUser(1); }},
         {"Tkb_RBT1_TAxis", [](TForm1& f) { f.Tkb_RBT1_TAxis->SetPosition(-900); }},
         {"Tkb_ALG_Angle", [](TForm1& f) { f.Tkb_ALG_Angle->SetPosition(90); }},
         {"Chk_DrawFloor", [](TForm1& f) { f.Chk_DrawFloor->Toggle(); }},
         {"Chk_LP2_FOUP", [](TForm1& f) { f.Chk_LP2_FOUP->Toggle(); }},
         {"Cmb_TM_GV1", [](TForm1& f) { f.Cmb_TM_GV1->SelectAsUser(kValveOpen); }},
-        {"Cmb_RBT1_Pos", [](TForm1& f) { f.Cmb_RBT1_Pos->SelectAsUser(1); }},
         {"Edt_TextData", [](TForm1& f) { f.Edt_TextData->SetText("Hello"); }},
     };
     for (const Poke& p : pokes) {

@@ -25,7 +25,9 @@ struct Frames : ::testing::Test {
     RgbaImage image;
 
     void SetUp() override {
-        form = std::make_unique<TForm1>(FormEnvironment{nullptr, &surface});
+        FormEnvironment env;
+        env.View = &surface;
+        form = std::make_unique<TForm1>(env);
         form->OnCreate(form.get());
         ASSERT_TRUE(surface.MakeCurrent()) << surface.Error();
         form->OnShow(form.get());  // the compact layout: the view is 598 x 300
