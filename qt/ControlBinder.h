@@ -1,0 +1,40 @@
+// One Qt widget per control, placed at the control's Bounds inside its parent's
+// widget, and kept in step both ways: the model's changes reach the widget through
+// the control's Observer (with the widget's signals blocked, so nothing echoes back),
+// and the user's actions reach the model through the same setters code uses.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "ui/Controls.h"
+
+class GLView;
+class ShapeWidget;
+
+class ControlBinder {
+public:
+    // viewPanel's widget is a container for view; both may be null.
+    ControlBinder(TPanel* viewPanel, GLView* view);
+    ~ControlBinder();
+    ControlBinder(const ControlBinder&) = delete;
+    ControlBinder& operator=(const ControlBinder&) = delete;
+
+    // Widgets for every control below root, as children of rootWidget.
+    void Bind(TWinContainer& root, QWidget* rootWidget);
+    // The controls are going away: stop mirroring them and stop feeding them input.
+    void Unbind();
+
+private:
+    QWidget* BindControl(TControl& control, QWidget* parent);
+    QWidget* MakeViewPanel(TPanel& panel, QWidget* parent);
+
+    TPanel* viewPanel_;
+    QPointer<GLView> view_;
+    std::unique_ptr<QObject> connections_;  // context of every widget -> model connection
+    std::vector<TControl*> bound_;
+    std::vector<QPointer<ShapeWidget>> shapes_;
+};

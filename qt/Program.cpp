@@ -1,0 +1,63 @@
+#include "qt/Program.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include "app/Format.h"
+#include "qt/MainWindow.h"
+
+Program::Program() : view_(std::make_unique<GLView>()), app_(view_.get()) {
+    // The program ends when the form closes, after the form is gone; not when Qt
+    // sees the last window hide.
+    QApplication::setQuitOnLastWindowClosed(false);
+    app_.OnMainFormClosed = [this] {
+        DestroyForm();
+        QApplication::quit();
+    };
+}
+
+Program::~Program() {
+    DestroyForm();
+    // The view is a child of the window's native window; it goes before the window.
+    view_.reset();
+}
+
+void Program::DestroyForm() {
+    if (MainWindow* w = Window()) w->Detach();
+    form_.reset();
+}
+
+bool Program::Start() {
+    FormEnvironment env;
+    env.Timers = &timers_;
+    env.View = view_.get();
+    try {
+        app_.Initialize();
+        app_.CreateForm(form_, env);
+        return true;
+    } catch (const std::exception& e) {
+        app_.ShowException(e);
+        return false;
+    }
+}
+
+void Program::Run() {
+    try {
+        app_.Run();
+    } catch (const std::exception& e) {
+        app_.ShowException(e);
+    }
+}
+
+void UseSystemDecimalSeparator() {
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 0x80) DecimalSeparator = static_cast<char>(point.at(0).unicode());
+}
+
+int RunKelvorin(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    UseSystemDecimalSeparator();
+    Program program;
+    if (program.Start()) program.Run();
+    return 0;
+}

@@ -1,0 +1,47 @@
+// The windowed program: the objects its entry point holds, in the order they must go.
+// The form dies first, releasing its GL context while the view still exists; then the
+// view; then the window around it; the timer host outlives the form's timers.
+#pragma once
+
+#include <memory>
+
+#include "app/Form1.h"
+#include "qt/GLView.h"
+#include "qt/QtApplication.h"
+#include "qt/QtTimerHost.h"
+
+class MainWindow;
+
+class Program {
+public:
+    Program();  // needs a QApplication
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Initializes and creates the main form, whose window shows. False when an
+    // exception escaped; it has been shown.
+    bool Start();
+    // The event loop, until the main form closes. An escaping exception is shown.
+    void Run();
+
+    QtApplication& Application() { return app_; }
+    TForm1* Form() const { return form_.get(); }
+    MainWindow* Window() const { return app_.MainForm(); }
+    GLView* View() const { return view_.get(); }
+
+private:
+    void DestroyForm();
+
+    QtTimerHost timers_;
+    std::unique_ptr<GLView> view_;
+    QtApplication app_;
+    std::unique_ptr<TForm1> form_;
+};
+
+// Sets the number formatting's decimal separator from the user's locale.
+void UseSystemDecimalSeparator();
+
+// The program's entry: a QApplication, the main form, the event loop. Returns the
+// process's exit code.
+int RunKelvorin(int argc, char** argv);

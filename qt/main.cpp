@@ -1,0 +1,3 @@
+#include "qt/Program.h"
+
+int main(int argc, char** argv) { return RunKelvorin(argc, argv); }

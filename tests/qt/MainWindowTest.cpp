@@ -1,0 +1,523 @@
+// The real main window on a virtual X server, built by the same Program the
+// executable runs: layout and design values as the widgets show them, the two-way
+// mirroring, the view's frames and mouse, the colour dialog, closing; and the timer host.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gl/Context.h"
+#include "qt/MainWindow.h"
+#include "qt/Program.h"
+
+// Readable failure messages for the Qt values compared below.
+void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
+void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.width() << "x" << r.height() << "+" << r.x() << "+" << r.y();
+}
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program.Application().ShowError = [this](const std::string& message) { errors.push_back(message); };
+        ASSERT_TRUE(program.Start());
+        form = program.Form();
+        window = program.Window();
+        ASSERT_NE(form, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0; }, kWaitMs));
+    }
+    void TearDown() override { EXPECT_EQ(errors, std::vector<std::string>{}); }
+
+    template <class W = QWidget>
+    W* Find(const char* name) const {
+        W* w = window->findChild<W*>(QString::fromLatin1(name));
+        if (!w) ADD_FAILURE() << "no widget " << name;
+        return w;
+    }
+
+    // What the X server shows at a point of a widget, and over all of it.
+    static QColor ScreenPixel(QWidget* w, QPoint local) {
+        const QPoint g = w->mapToGlobal(local);
+        return w->screen()->grabWindow(0, g.x(), g.y(), 1, 1).toImage().pixelColor(0, 0);
+    }
+    static QImage ScreenImage(QWidget* w) {
+        const QPoint g = w->mapToGlobal(QPoint(0, 0));
+        return w->screen()->grabWindow(0, g.x(), g.y(), w->width(), w->height()).toImage();
+    }
+
+    Program program;
+    TForm1* form = nullptr;
+    MainWindow* window = nullptr;
+    std::vector<std::string> errors;
+};
+
+TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
+    EXPECT_EQ(window->windowTitle(), "Kelvorin Ver0.00");
+    EXPECT_EQ(window->size(), QSize(598, 340));
+    EXPECT_EQ(Find("Pnl_GL")->geometry(), QRect(0, 0, 598, 300));
+    EXPECT_EQ(Find("Pnl_Bottom")->geometry(), QRect(0, 300, 598, 40));
+    EXPECT_EQ(Find("Btn_Exit")->geometry(), QRect(530, 8, 59, 21));
+    EXPECT_GT(form->FramesDrawn(), 0);
+    EXPECT_EQ(GLCurrentSurface(), program.View());
+
+    struct Slider {
+        const char* name;
+        int min, max, value;
+    };
+    for (const Slider& s : {Slider{"Tkb_X_Angle", -900, 900, 150}, Slider{"Tkb_Zoom", -4000, 500, -250},
+                            Slider{"Tkb_Z_Angle", -3600, 3600, -300}, Slider{"Tkb_RBT1_R2Axis", -20, 100, 0}}) {
+        SCOPED_TRACE(s.name);
+        auto* w = Find<QSlider>(s.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->orientation(), Qt::Horizontal);
+        EXPECT_EQ(w->tickPosition(), QSlider::NoTicks);
+        EXPECT_EQ(w->minimum(), s.min);
+        EXPECT_EQ(w->maximum(), s.max);
+        EXPECT_EQ(w->value(), s.value);
+    }
+
+    struct Check {
+        const char* name;
+        bool checked, enabled;
+    };
+    for (const Check& c : {Check{"Chk_Light1", true, true}, Check{"Chk_DrawFrame", false, true},
+                           Check{"Chk_RBT1_DualArm", false, false}, Check{"Chk_Text_Vibrate", true, false}}) {
+        SCOPED_TRACE(c.name);
+        auto* w = Find<QCheckBox>(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->isChecked(), c.checked);
+        EXPECT_EQ(w->isEnabled(), c.enabled);
+    }
+
+    struct Combo {
+        const char* name;
+        int count, index;
+        const char* text;
+    };
+    for (const Combo& c : {Combo{"Cmb_TM_GV1", 3, 1, "Close"}, Combo{"Cmb_PM1_Pin", 3, 2, "Down"},
+                           Combo{"Cmb_RBT1_Slot", 25, 0, "1"}, Combo{"Cmb_TextSize", 3, 2, "L"}}) {
+        SCOPED_TRACE(c.name);
+        auto* w = Find<QComboBox>(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isEditable());
+        EXPECT_EQ(w->count(), c.count);
+        EXPECT_EQ(w->currentIndex(), c.index);
+        EXPECT_EQ(w->currentText(), c.text);
+    }
+    auto* slotBox = Find<QComboBox>("Cmb_RBT1_Slot");
+    ASSERT_NE(slotBox, nullptr);
+    for (int i = 0; i < slotBox->count(); ++i) EXPECT_EQ(slotBox->itemText(i), QString::number(i + 1));
+
+    auto* text = Find<QLineEdit>("Edt_TextData");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), "Robot Test");
+    EXPECT_EQ(text->maxLength(), 20);
+
+    auto* value = Find<QLabel>("Lbl_X_Angle");
+    auto* caption = Find<QLabel>("Label5");
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(value->text(), "15.0");
+    EXPECT_TRUE(value->font().bold());
+    EXPECT_EQ(caption->text(), "Back Color:");
+    EXPECT_FALSE(caption->font().bold());
+
+    // Hidden in the design: the robot test button, the GV2 valve.
+    EXPECT_TRUE(Find("Btn_RBT_Test")->isHidden());
+    EXPECT_TRUE(Find("Cmb_TM_GV2")->isHidden());
+    EXPECT_FALSE(Find("Btn_Exit")->isHidden());
+}
+
+TEST_F(MainWindowTest, UserInputReachesTheModel) {
+    auto* angle = Find<QSlider>("Tkb_X_Angle");
+    ASSERT_NE(angle, nullptr);
+    const int frames = form->FramesDrawn();
+    QTest::keyClick(angle, Qt::Key_Right);
+    EXPECT_EQ(form->Tkb_X_Angle->Position(), 151);
+    EXPECT_EQ(Find<QLabel>("Lbl_X_Angle")->text(), "15.1");
+    EXPECT_GT(form->FramesDrawn(), frames);
+
+    auto* frame = Find<QCheckBox>("Chk_DrawFrame");
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(6, frame->height() / 2));
+    EXPECT_TRUE(form->Chk_DrawFrame->Checked());
+
+    auto* valve = Find<QComboBox>("Cmb_TM_GV1");
+    ASSERT_NE(valve, nullptr);
+    int changes = 0;
+    form->Cmb_TM_GV1->OnChange = [&](TObject*) { ++changes; };
+    QTest::keyClick(valve, Qt::Key_Down);
+    EXPECT_EQ(form->Cmb_TM_GV1->ItemIndex(), 2);
+    EXPECT_EQ(changes, 1);
+
+    // The edit starts disabled; typing reaches the model once it is enabled, and the
+    // model's length limit holds.
+    auto* edit = Find<QLineEdit>("Edt_TextData");
+    ASSERT_NE(edit, nullptr);
+    form->Edt_TextData->SetEnabled(true);
+    EXPECT_TRUE(edit->isEnabled());
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, "!0123456789");
+    EXPECT_EQ(form->Edt_TextData->Text(), "Robot Test!012345678");
+    EXPECT_EQ(edit->text(), "Robot Test!012345678");
+
+    std::vector<std::pair<TMouseButton, TShiftState>> presses;
+    form->Shp_Color_Back->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int, int) {
+        presses.push_back({b, s});
+    };
+    auto* swatch = Find("Shp_Color_Back");
+    ASSERT_NE(swatch, nullptr);
+    QTest::mouseClick(swatch, Qt::RightButton, Qt::ControlModifier, QPoint(3, 4));
+    ASSERT_EQ(presses.size(), 1u);
+    EXPECT_EQ(presses[0].first, TMouseButton::mbRight);
+    EXPECT_TRUE(presses[0].second.Ctrl);
+    EXPECT_FALSE(presses[0].second.Shift);
+}
+
+TEST_F(MainWindowTest, ModelChangesShowInTheWidgets) {
+    // A change from code raises no user event on the way back.
+    int comboChanges = 0;
+    form->Cmb_PM1_Pin->OnChange = [&](TObject*) { ++comboChanges; };
+    form->Cmb_PM1_Pin->SetItemIndex(0);
+    EXPECT_EQ(Find<QComboBox>("Cmb_PM1_Pin")->currentText(), "Up");
+    EXPECT_EQ(comboChanges, 0);
+
+    form->Tkb_Zoom->SetRange(-100, 100);  // clamps -250 to -100
+    auto* zoom = Find<QSlider>("Tkb_Zoom");
+    EXPECT_EQ(zoom->minimum(), -100);
+    EXPECT_EQ(zoom->value(), -100);
+    EXPECT_EQ(form->Tkb_Zoom->Position(), -100);
+
+    form->Chk_Light1->SetChecked(false);
+    EXPECT_FALSE(Find<QCheckBox>("Chk_Light1")->isChecked());
+
+    form->Cmb_RBT1_Slot->SetItems({"A", "B"});
+    form->Cmb_RBT1_Slot->SetItemIndex(1);
+    auto* slotBox = Find<QComboBox>("Cmb_RBT1_Slot");
+    EXPECT_EQ(slotBox->count(), 2);
+    EXPECT_EQ(slotBox->currentText(), "B");
+
+    form->Edt_TextData->SetText("Wafer");
+    EXPECT_EQ(Find<QLineEdit>("Edt_TextData")->text(), "Wafer");
+
+    form->Lbl_Zoom->SetCaption("9.99");
+    EXPECT_EQ(Find<QLabel>("Lbl_Zoom")->text(), "9.99");
+
+    form->Btn_RBT_Test->SetVisible(true);
+    EXPECT_TRUE(Find("Btn_RBT_Test")->isVisible());
+    form->Btn_AnimationStart->SetEnabled(false);
+    EXPECT_FALSE(Find("Btn_AnimationStart")->isEnabled());
+    form->Btn_AnimationStart->SetCaption("Anime Stop");
+    EXPECT_EQ(Find<QPushButton>("Btn_AnimationStart")->text(), "Anime Stop");
+
+    // 0x00BBGGRR in the model, red-green-blue on screen.
+    form->Shp_Color_Back->SetBrushColor(0x0080FF);
+    QWidget* swatch = Find("Shp_Color_Back");
+    EXPECT_EQ(swatch->grab().toImage().pixelColor(swatch->width() / 2, swatch->height() / 2), QColor(0xFF, 0x80, 0x00));
+
+    form->SetCaption("Renamed");
+    EXPECT_EQ(window->windowTitle(), "Renamed");
+}
+
+TEST_F(MainWindowTest, ShowDetailGrowsTheWindowAndBackKeepingTheView) {
+    auto* detail = Find<QCheckBox>("Chk_ShowDetail");
+    ASSERT_NE(detail, nullptr);
+    QWidget* view = Find("Pnl_GL");
+    QWidget* bottom = Find("Pnl_Bottom");
+
+    QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(6, detail->height() / 2));
+    ASSERT_TRUE(form->Chk_ShowDetail->Checked());
+    EXPECT_EQ(window->size(), QSize(598, 537));
+    EXPECT_EQ(bottom->geometry(), QRect(0, 300, 598, 237));
+    EXPECT_EQ(view->height(), 300);
+    QTest::qWait(100);  // the window system's answers to the resizes come back
+    EXPECT_EQ(window->size(), QSize(598, 537));
+    EXPECT_EQ(form->ClientHeight(), 537);
+
+    QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(6, detail->height() / 2));
+    QTest::qWait(100);
+    EXPECT_EQ(window->size(), QSize(598, 340));
+    EXPECT_EQ(form->ClientHeight(), 340);
+    EXPECT_EQ(bottom->geometry(), QRect(0, 300, 598, 40));
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 598, 300));
+}
+
+TEST_F(MainWindowTest, ResizingTheWindowResizesTheForm) {
+    window->resize(800, 400);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClientWidth() == 800 && form->ClientHeight() == 400; }, kWaitMs));
+    EXPECT_EQ(Find("Pnl_GL")->geometry(), QRect(0, 0, 800, 360));
+    EXPECT_EQ(Find("Pnl_Bottom")->geometry(), QRect(0, 360, 800, 40));
+    EXPECT_EQ(Find("Btn_Exit")->geometry(), QRect(732, 8, 59, 21));  // anchored right
+    EXPECT_EQ(Find("Chk_ShowDetail")->x(), 630);
+    EXPECT_EQ(Find("Btn_AnimationStart")->x(), 8);
+}
+
+TEST_F(MainWindowTest, TheFormFollowsTheWindowsActivation) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(form->Active());
+
+    QWidget other;
+    other.setGeometry(700, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FALSE(form->Active());
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_TRUE(form->Active());
+}
+
+TEST_F(MainWindowTest, TheViewRendersAtDevicePixels) {
+    GLView* view = program.View();
+    const double ratio = view->devicePixelRatio();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+        EXPECT_DOUBLE_EQ(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    }
+    EXPECT_EQ(view->DevicePixelRatio(), ratio);
+    EXPECT_EQ(view->size(), QSize(598, 300));
+    EXPECT_EQ(view->Width(), std::lround(598 * ratio));
+    EXPECT_EQ(view->Height(), std::lround(300 * ratio));
+    EXPECT_EQ(form->ViewWidth, static_cast<std::uint32_t>(view->Width()));
+    EXPECT_EQ(form->ViewHeight, static_cast<std::uint32_t>(view->Height()));
+
+    ASSERT_TRUE(view->MakeCurrent());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], view->Width());
+    EXPECT_EQ(viewport[3], view->Height());
+    view->Release();
+}
+
+// A frame drawn before the view had its final size must not reach the screen at
+// the old size: the first picture on screen equals a later one of the same scene.
+TEST_F(MainWindowTest, TheFirstFrameOnScreenFillsTheWholeView) {
+    QWidget* container = Find("Pnl_GL");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Tim_Draw->Enabled(); }, kWaitMs));
+    QTest::qWait(50);
+    const QImage first = ScreenImage(container);
+    form->DrawScene();
+    QTest::qWait(50);
+    const QImage later = ScreenImage(container);
+    ASSERT_EQ(first.size(), later.size());
+    int differing = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) differing += first.pixel(x, y) != later.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+// The view as a surface: what is drawn and presented shows on screen, and the
+// scene's frames so far left no GL error behind.
+TEST_F(MainWindowTest, PresentedFramesReachTheScreenWithoutGLErrors) {
+    GLView* view = program.View();
+    QWidget* container = Find("Pnl_GL");
+    ASSERT_TRUE(view->MakeCurrent());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const int presented = view->FramesPresented();
+    glClearColor(0.6f, 0.4f, 0.2f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    view->Present();
+    view->Release();
+    EXPECT_EQ(view->FramesPresented(), presented + 1);
+    const QColor expected(0x99, 0x66, 0x33);
+    for (const QPoint p : {QPoint(1, 1), QPoint(299, 150), QPoint(596, 298)}) {
+        SCOPED_TRACE(p.x());
+        (void)QTest::qWaitFor([&] { return ScreenPixel(container, p) == expected; }, kWaitMs);
+        EXPECT_EQ(ScreenPixel(container, p), expected);
+    }
+}
+
+TEST_F(MainWindowTest, MouseOnTheViewReachesTheViewPanel) {
+    struct Press {
+        TMouseButton button;
+        TShiftState shift;
+        QPoint at;
+    };
+    std::vector<Press> downs, ups;
+    std::vector<QPoint> moves;
+    TPanel* panel = form->Pnl_GL;
+    panel->OnMouseDown = [&](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+        EXPECT_EQ(s, panel);
+        downs.push_back({b, sh, {x, y}});
+    };
+    panel->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves.push_back({x, y}); };
+    panel->OnMouseUp = [&](TObject*, TMouseButton b, TShiftState sh, int x, int y) { ups.push_back({b, sh, {x, y}}); };
+
+    struct Case {
+        Qt::MouseButton qt;
+        Qt::KeyboardModifiers modifiers;
+        TMouseButton button;
+        TShiftState shift;
+    };
+    const Case cases[] = {
+        {Qt::LeftButton, Qt::NoModifier, TMouseButton::mbLeft, {false, false, false}},
+        {Qt::RightButton, Qt::ShiftModifier, TMouseButton::mbRight, {true, false, false}},
+        {Qt::MiddleButton, Qt::ControlModifier | Qt::AltModifier, TMouseButton::mbMiddle, {false, true, true}},
+    };
+    auto same = [](TShiftState a, TShiftState b) { return a.Shift == b.Shift && a.Ctrl == b.Ctrl && a.Alt == b.Alt; };
+    GLView* view = program.View();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        downs.clear();
+        ups.clear();
+        moves.clear();
+        QTest::mousePress(view, c.qt, c.modifiers, QPoint(40, 30));
+        QTest::mouseMove(view, QPoint(50, 35));
+        // A drag may end outside the view: the position is passed on as it is.
+        QTest::mouseRelease(view, c.qt, c.modifiers, QPoint(60, 330));
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_EQ(downs[0].button, c.button);
+        EXPECT_TRUE(same(downs[0].shift, c.shift));
+        EXPECT_EQ(downs[0].at, QPoint(40, 30));
+        EXPECT_NE(std::find(moves.begin(), moves.end(), QPoint(50, 35)), moves.end());
+        ASSERT_EQ(ups.size(), 1u);
+        EXPECT_EQ(ups[0].button, c.button);
+        EXPECT_TRUE(same(ups[0].shift, c.shift));
+        EXPECT_EQ(ups[0].at, QPoint(60, 330));
+    }
+}
+
+TEST_F(MainWindowTest, TheColourDialogAnswersInModelColours) {
+    struct Case {
+        bool accept;
+        QColor pick;
+        bool answer;
+        TColor result;
+    };
+    const Case cases[] = {
+        {true, QColor(0x11, 0x22, 0x33), true, 0x332211},
+        {false, QColor(0x11, 0x22, 0x33), false, 0x0080FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accept);
+        QColor shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            poll.stop();
+            shown = dialog->currentColor();
+            if (c.accept) {
+                dialog->setCurrentColor(c.pick);
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        poll.start();
+        form->ColorDialog1->Color = 0x0080FF;
+        EXPECT_EQ(form->ColorDialog1->Execute(), c.answer);
+        EXPECT_EQ(shown, QColor(0xFF, 0x80, 0x00));
+        EXPECT_EQ(form->ColorDialog1->Color, c.result);
+    }
+}
+
+TEST_F(MainWindowTest, AnExceptionInAHandlerIsShownAndTheWindowGoesOn) {
+    form->Btn_AnimationStart->OnClick = [](TObject*) { throw std::runtime_error("handler failed"); };
+    QTest::mouseClick(Find<QPushButton>("Btn_AnimationStart"), Qt::LeftButton);
+    EXPECT_EQ(errors, std::vector<std::string>{"handler failed"});
+    errors.clear();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(program.Form(), nullptr);
+}
+
+// Closing destroys the form while the view still exists: the GL context is released
+// and the window is gone from the screen.
+void ExpectClosed(Program& program, MainWindow* window) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.Form() == nullptr; }, kWaitMs));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(GLCurrentSurface(), nullptr);
+    ASSERT_NE(program.View(), nullptr);
+    EXPECT_FALSE(program.View()->HasContext());
+}
+
+TEST_F(MainWindowTest, ExitClosesTheProgram) {
+    QTest::mouseClick(Find<QPushButton>("Btn_Exit"), Qt::LeftButton);
+    EXPECT_TRUE(form->Closed());  // still there: it goes once the click is over
+    ExpectClosed(program, window);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheProgram) {
+    window->close();
+    ExpectClosed(program, window);
+}
+
+TEST(QtTimerHostTest, RunsEnabledTimersAtTheirInterval) {
+    QtTimerHost host;
+    TTimer timer("t");
+    int fired = 0;
+    timer.OnTimer = [&](TObject*) { ++fired; };
+    timer.SetInterval(10);
+    timer.SetHost(&host);
+    EXPECT_FALSE(host.IsRunning(timer));
+
+    timer.SetEnabled(true);
+    EXPECT_TRUE(host.IsRunning(timer));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fired >= 3; }, kWaitMs));
+
+    timer.SetInterval(2000);  // restarts: nothing for a while
+    int before = fired;
+    QTest::qWait(100);
+    EXPECT_EQ(fired, before);
+
+    timer.SetInterval(10);
+    timer.SetEnabled(false);
+    EXPECT_FALSE(host.IsRunning(timer));
+    before = fired;
+    QTest::qWait(50);
+    EXPECT_EQ(fired, before);
+}
+
+TEST(QtTimerHostTest, ATimerMayBeDestroyedByItsOwnHandler) {
+    QtTimerHost host;
+    auto timer = std::make_unique<TTimer>("t");
+    int fired = 0;
+    timer->SetInterval(1);
+    timer->SetHost(&host);
+    timer->OnTimer = [&](TObject*) {
+        ++fired;
+        timer.reset();
+    };
+    timer->SetEnabled(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !timer; }, kWaitMs));
+    QTest::qWait(20);
+    EXPECT_EQ(fired, 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
