@@ -9,7 +9,7 @@ build_dir="${KELVORIN_BUILD_DIR:-build}"
 
 packages=(
   cmake ninja-build g++                                # the tool chain
-  qt6-base-dev qt6-qpa-plugins                         # the window
+  qt6-base-dev qt6-qpa-plugins fonts-dejavu-extra      # the window and its narrow panel font
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
   libgtest-dev                                         # unit tests

@@ -243,14 +243,14 @@ void TForm1::CreateLayout() {
     b.Caption(Grp_TM, 8, 68, "GV3:"); b.Combo(NAMED(Cmb_TM_GV3), Grp_TM, {36, 66, 57, 0}, kValveItems, cmb);
     b.Caption(Grp_TM, 8, 84, "GV4:"); b.Combo(NAMED(Cmb_TM_GV4), Grp_TM, {36, 82, 57, 0}, kValveItems, cmb);
     b.Group(NAMED(Grp_PM1), E, {208, 16, 137, 53}, "PM1");
-    b.Caption(Grp_PM1, 8, 16, "Pin:"); b.Combo(NAMED(Cmb_PM1_Pin), Grp_PM1, {32, 14, 49, 0}, kPinItems, cmb);
-    b.Check(NAMED(Chk_PM1_Wafer), Grp_PM1, {84, 14, 50, kCheck}, "Wafer", false, chk);
+    b.Caption(Grp_PM1, 8, 16, "Pin:"); b.Combo(NAMED(Cmb_PM1_Pin), Grp_PM1, {32, 14, 54, 0}, kPinItems, cmb);
+    b.Check(NAMED(Chk_PM1_Wafer), Grp_PM1, {88, 14, 48, kCheck}, "Wafer", false, chk);
     b.Check(NAMED(Chk_PM1_Draw), Grp_PM1, {8, 32, 50, kCheck}, "Draw", true, chk);
     b.Check(NAMED(Chk_PM1_Plasma), Grp_PM1, {84, 32, 16, kCheck}, "", false, chk);
     b.Swatch(NAMED(Shp_Color_PM1_Plasma), Grp_PM1, {102, 36, 9, 9}, 0xFF80FF);
     b.Group(NAMED(GroupBox10), E, {208, 72, 137, 53}, "PM2");
-    b.Caption(GroupBox10, 8, 16, "Pin:"); b.Combo(NAMED(Cmb_PM2_Pin), GroupBox10, {32, 14, 49, 0}, kPinItems, cmb);
-    b.Check(NAMED(Chk_PM2_Wafer), GroupBox10, {84, 14, 50, kCheck}, "Wafer", false, chk);
+    b.Caption(GroupBox10, 8, 16, "Pin:"); b.Combo(NAMED(Cmb_PM2_Pin), GroupBox10, {32, 14, 54, 0}, kPinItems, cmb);
+    b.Check(NAMED(Chk_PM2_Wafer), GroupBox10, {88, 14, 48, kCheck}, "Wafer", false, chk);
     b.Check(NAMED(Chk_PM2_Draw), GroupBox10, {8, 32, 50, kCheck}, "Draw", true, chk);
     b.Check(NAMED(Chk_PM2_Plasma), GroupBox10, {84, 32, 16, kCheck}, "", false, chk);
     b.Swatch(NAMED(Shp_Color_PM2_Plasma), GroupBox10, {102, 36, 9, 9}, clAqua);
@@ -275,8 +275,9 @@ void TForm1::CreateLayout() {
     b.Caption(T, 8, 138, "Dir:");  b.Combo(NAMED(Cmb_TextDir), T, {40, 136, 41, 0}, {"X", "Y", "Z"}, &F::Cmb_TextDirChange);
     b.Check(NAMED(Chk_TextDir_Lock), T, {86, 136, 44, kCheck}, "Lock", false, &F::Chk_TextDir_LockClick);
     b.Check(NAMED(Chk_Text_Vibrate), T, {8, 160, 70, kCheck}, "Vibrate", true, &F::Chk_TextDir_LockClick);
+    // Named controls only: the static captions stay readable.
     for (TControl* c : T->Children()) {
-        if (c != Chk_DrawText) c->SetEnabled(false);
+        if (c != Chk_DrawText && !c->Name().empty()) c->SetEnabled(false);
     }
 
     // Timers and dialogs

@@ -8,12 +8,16 @@
 #include "qt/Guard.h"
 
 namespace {
-constexpr int kFontPointSize = 8;  // the bottom panel is laid out tightly
+// The bottom panel is laid out tightly in fixed places: a small, narrow face keeps every
+// caption inside its box.
+constexpr int kFontPointSize = 8;
+constexpr const char* kFontFamily = "DejaVu Sans Condensed";
 }
 
 MainWindow::MainWindow(TForm& form, TPanel* viewPanel, GLView* view)
     : form_(&form), view_(view), binder_(viewPanel, view) {
     QFont f = font();
+    f.setFamily(kFontFamily);
     f.setPointSize(kFontPointSize);
     setFont(f);
 

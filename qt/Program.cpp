@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "app/Format.h"
+#include "qt/BitmapFile.h"
 #include "qt/MainWindow.h"
 
 Program::Program() : view_(std::make_unique<GLView>()), app_(view_.get()) {
@@ -31,6 +32,7 @@ bool Program::Start() {
     FormEnvironment env;
     env.Timers = &timers_;
     env.View = view_.get();
+    env.ReadBitmap = ReadBitmapFile;
     try {
         app_.Initialize();
         app_.CreateForm(form_, env);

@@ -1,0 +1,10 @@
+// Bitmap files read with Qt's decoder (every BMP variant, run-length encoded ones too).
+#pragma once
+
+#include <string>
+
+#include "gl/Texture.h"
+
+// Reads a Windows bitmap; throws std::runtime_error naming the file and the reason
+// when it is not a readable bitmap.
+Bitmap ReadBitmapFile(const std::string& file);
