@@ -7,8 +7,8 @@
 // [SECTION] Scene state                            -> app/SceneState.cpp
 // [SECTION] View navigation                        -> app/ViewHandlers.cpp
 // [SECTION] Settings panels                        -> app/SettingsHandlers.cpp
-// [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp
-// [SECTION] Animation and robot test               -> app/Animation.cpp
+// [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp, app/Teach.cpp
+// [SECTION] Animation and robot test               -> app/Animation.cpp, app/AnimationScript.cpp, app/RobotTestMotion.cpp
 // [SECTION] Drawing                                -> scene/DrawScene.cpp
 #pragma once
 
@@ -186,7 +186,20 @@ public:
     void Btn_RBT_TestClick(TObject* Sender);
     void Tim_RBT_TestTimer(TObject* Sender);
     void SetFoupSlots(int port, bool present);
+    void ResetAnimation();      // the tool as the transfer demonstration starts from
+    void AnimationStep();       // one tick of the transfer script (app/AnimationScript.cpp)
+    void TurnViewIfRotating();  // "Rotate": half a degree per tick of either timer
 
+    // One animated axis over the current step, in track-bar units. Taken on the step's
+    // first tick, so a slot picked in mid-step does not bend a motion already under way.
+    struct AxisMotion {
+        float Start = 0, End = 0, Delta = 0;
+    };
+
+private:
+    std::array<std::array<AxisMotion, 4>, 2> StepMotion{};  // [ATM, VAC][R1, T, Z, X]
+
+public:
     //-------------------------------------------------------------------------
     // [SECTION] Drawing                                -> scene/
     //-------------------------------------------------------------------------
