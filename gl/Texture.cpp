@@ -81,24 +81,32 @@ int LoadTextureList(const std::string& listFile, TextureImage* first, int maxCou
 // [SECTION] One texture
 //-----------------------------------------------------------------------------
 
+void BitmapToTexels(const Bitmap& bmp, TextureImage& tex) {
+    const auto expected = static_cast<std::size_t>(std::max(0, bmp.Width)) * static_cast<std::size_t>(std::max(0, bmp.Height));
+    if (bmp.Pixels.size() < expected) throw std::runtime_error("the picture holds fewer pixels than it says");
+    for (int i = 0; i < kTextureSize; ++i) {      // texel row, 0 at the bottom
+        for (int j = 0; j < kTextureSize; ++j) {  // texel column
+            const int x = j, y = kTextureSize - 1 - i;  // pixel, counted from the top left
+            const TColor c = x < bmp.Width && y < bmp.Height ? bmp.Pixels[static_cast<std::size_t>(y) * bmp.Width + x]
+                                                             : 0xFFFFFF;  // outside a smaller picture: white
+            std::uint8_t* t = &tex.Pixels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
+            t[0] = c & 0xFF;
+            t[1] = (c >> 8) & 0xFF;
+            t[2] = (c >> 16) & 0xFF;
+        }
+    }
+}
+
 void LoadTextureImage(const std::string& file, TextureImage& tex, const BitmapReader& read) {
     std::error_code ec;
     const bool exists = !file.empty() && std::filesystem::exists(file, ec);
     if (exists) {
         if (!read) throw std::runtime_error(file + ": no bitmap reader");
-        const Bitmap bmp = read(file);
-        const auto expected = static_cast<std::size_t>(std::max(0, bmp.Width)) * std::max(0, bmp.Height);
-        if (bmp.Pixels.size() < expected) throw std::runtime_error(file + ": the picture holds fewer pixels than it says");
-        for (int i = 0; i < kTextureSize; ++i) {      // texel row, 0 at the bottom
-            for (int j = 0; j < kTextureSize; ++j) {  // texel column
-                const int x = j, y = kTextureSize - 1 - i;  // pixel, counted from the top left
-                const TColor c = x < bmp.Width && y < bmp.Height ? bmp.Pixels[static_cast<std::size_t>(y) * bmp.Width + x]
-                                                                 : 0xFFFFFF;  // outside a smaller picture: white
-                std::uint8_t* t = &tex.Pixels[(static_cast<std::size_t>(i) * kTextureSize + j) * 3];
-                t[0] = c & 0xFF;
-                t[1] = (c >> 8) & 0xFF;
-                t[2] = (c >> 16) & 0xFF;
-            }
+        try {
+            BitmapToTexels(read(file), tex);
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            throw std::runtime_error(what.find(file) == std::string::npos ? file + ": " + what : what);
         }
     } else {
         // A listed file that is missing gets a pattern that shows where the texture goes.

@@ -45,6 +45,11 @@ std::vector<std::string> SplitTextureList(std::string_view text);
 // the names after it stay unloaded.
 int LoadTextureList(const std::string& listFile, TextureImage* first, int maxCount, const BitmapReader& read);
 
+// The texels of a picture: texel row i, column j shows pixel (j, 63 - i) of the top-left
+// 64 x 64 pixels; white outside a smaller picture. Throws std::runtime_error when the
+// picture holds fewer pixels than its size says.
+void BitmapToTexels(const Bitmap& bmp, TextureImage& tex);
+
 // Fills the texels from the file's top-left 64 x 64 pixels (white outside a smaller
 // picture), or with the placeholder pattern when the file does not exist; uploads it.
 void LoadTextureImage(const std::string& file, TextureImage& tex, const BitmapReader& read);

@@ -1,22 +1,26 @@
 #include "qt/BitmapFile.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <stdexcept>
 
-Bitmap ReadBitmapFile(const std::string& file) {
-    // Decoded as BMP whatever the name says: the texture list names bitmaps only.
-    QImageReader reader(QString::fromLocal8Bit(file.c_str()), "bmp");
+namespace {
+
+// Decoded as BMP whatever the name says: the texture list names bitmaps only.
+Bitmap Decode(QIODevice& device, const std::string& name) {
+    QImageReader reader(&device, "bmp");
     reader.setAutoTransform(false);
     QImage image = reader.read();
     if (image.isNull()) {
-        throw std::runtime_error("\"" + file + "\" is not a readable bitmap: " + reader.errorString().toStdString());
+        throw std::runtime_error("\"" + name + "\" is not a readable bitmap: " + reader.errorString().toStdString());
     }
     image = image.convertToFormat(QImage::Format_RGB32);
     Bitmap bmp;
     bmp.Width = image.width();
     bmp.Height = image.height();
-    bmp.Pixels.reserve(static_cast<std::size_t>(bmp.Width) * bmp.Height);
+    bmp.Pixels.reserve(static_cast<std::size_t>(bmp.Width) * static_cast<std::size_t>(bmp.Height));
     for (int y = 0; y < bmp.Height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < bmp.Width; ++x) {
@@ -26,4 +30,21 @@ Bitmap ReadBitmapFile(const std::string& file) {
         }
     }
     return bmp;
+}
+
+}  // namespace
+
+Bitmap ReadBitmapFile(const std::string& file) {
+    QFile f(QString::fromLocal8Bit(file.c_str()));
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("\"" + file + "\" cannot be opened: " + f.errorString().toStdString());
+    }
+    return Decode(f, file);
+}
+
+Bitmap DecodeBitmap(std::string_view bytes, const std::string& name) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return Decode(buffer, name);
 }

@@ -2,9 +2,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "gl/Texture.h"
 
 // Reads a Windows bitmap; throws std::runtime_error naming the file and the reason
 // when it is not a readable bitmap.
 Bitmap ReadBitmapFile(const std::string& file);
+
+// The same for bitmap bytes already in memory; `name` names them in errors.
+Bitmap DecodeBitmap(std::string_view bytes, const std::string& name);
