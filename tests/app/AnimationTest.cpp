@@ -1,0 +1,498 @@
+// The transfer animation: the start state, stop and restart, the motions and hand-overs
+// of the script, how its muted writes draw, and whole runs in which every wafer must
+// stay in exactly one place and no valve may shut on an arm.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AnimationScript.h"
+#include "tests/app/FormFixture.h"
+
+namespace {
+
+// A view that draws nothing but lets the test look at the scene state each frame is
+// drawn from (DrawScene has just read the controls when it asks for the context).
+class ProbeSurface : public Surface {
+public:
+    std::function<void()> OnFrame;
+    bool CreateContext() override { return false; }
+    void DestroyContext() override {}
+    bool MakeCurrent() override {
+        if (OnFrame) OnFrame();
+        return false;
+    }
+    void Release() override {}
+    void Present() override {}
+    int Width() const override { return 0; }
+    int Height() const override { return 0; }
+};
+
+//-----------------------------------------------------------------------------
+// Where every wafer is, and whether an arm stands in a shut valve
+//-----------------------------------------------------------------------------
+
+constexpr int kAtm = 2 * kFoupSlotCount, kVac = kAtm + 1, kAlg = kAtm + 2, kLl1 = kAtm + 3, kLl2 = kAtm + 4,
+              kPm1 = kAtm + 5, kPm2 = kAtm + 6, kPlaces = kAtm + 7;
+constexpr int kWafers = 2 * kFoupSlotCount;
+
+int Lp(int port, int slot) { return port * kFoupSlotCount + slot; }  // slot index 0..24
+
+std::string PlaceName(int p) {
+    if (p < kAtm) return "LP" + std::to_string(p / kFoupSlotCount + 1) + "/" + std::to_string(p % kFoupSlotCount + 1);
+    static const char* const names[] = {"ATM", "VAC", "ALG", "LL1", "LL1b", "PM1", "PM2"};
+    return names[p - kAtm];
+}
+
+using Occupancy = std::array<bool, kPlaces>;
+
+Occupancy Look(const SceneState& s) {
+    Occupancy o{};
+    for (int port = 0; port < 2; ++port)
+        for (int slot = 0; slot < kFoupSlotCount; ++slot) o[Lp(port, slot)] = s.FoupSlots[port][slot];
+    o[kAtm] = s.RbtWafer[0][0];
+    o[kVac] = s.RbtWafer[1][0];
+    o[kAlg] = s.AlgWafer;
+    o[kLl1] = s.LlWafer[0];
+    o[kLl2] = s.LlWafer[1];
+    o[kPm1] = s.PmWafer[0];
+    o[kPm2] = s.PmWafer[1];
+    return o;
+}
+
+int Count(const Occupancy& o) {
+    int n = 0;
+    for (bool full : o) n += full;
+    return n;
+}
+
+// The stations an arm may reach into, by the Ret row that faces them, and the valve
+// (if any) it passes. A robot's arm is out when R1 is beyond that row's R1.
+struct Station {
+    const char* name;
+    int robot, retRow;
+    int valve;  // -1 none, 0 DV, 1..4 GV1..GV4
+};
+constexpr Station kStations[] = {
+    {"LP1", 0, 2, -1}, {"LP2", 0, 6, -1}, {"ALG", 0, 10, -1}, {"L/L1 (ATM)", 0, 14, 0},
+    {"L/L1 (VAC)", 1, 2, 1}, {"PM1", 1, 6, 3}, {"PM2", 1, 10, 4},
+};
+
+// Empty when every arm that is out stands at a station whose valve (if any) is open.
+std::string ArmProblem(const SceneState& s) {
+    for (int r = 0; r < 2; ++r) {
+        const float retracted = s.TeachTable[r][0].R1 * 0.01f;
+        if (s.RbtR1[r] <= retracted + 0.005f) continue;
+        const Station* at = nullptr;
+        for (const Station& st : kStations) {
+            const TeachPos& row = s.TeachTable[st.robot][st.retRow];
+            if (st.robot == r && std::abs(s.RbtT[r] - row.T * 0.1f) < 0.05f && std::abs(s.RbtX[r] - row.X * 0.001f) < 0.0005f)
+                at = &st;
+        }
+        const std::string who = r == 0 ? "ATM" : "VAC";
+        if (!at) return who + " arm out between stations";
+        const int valve = at->valve == 0 ? s.LlDoorValve : at->valve > 0 ? s.GateValve[at->valve - 1] : kValveOpen;
+        if (valve != kValveOpen) return who + " arm in " + at->name + " with its valve reading " + std::to_string(valve);
+    }
+    return {};
+}
+
+// Follows wafers from place to place by the changes between two looks; a change that is
+// not one wafer moving from one place to another is a wafer lost or made.
+struct Tracker {
+    std::array<int, kPlaces> who;
+    std::vector<std::vector<int>> route;
+
+    Tracker() : route(kWafers) {
+        who.fill(-1);
+        for (int w = 0; w < kWafers; ++w) {
+            who[w] = w;
+            route[w] = {w};
+        }
+    }
+    std::string Follow(const Occupancy& now) {
+        std::vector<int> gone, came;
+        for (int p = 0; p < kPlaces; ++p) {
+            if (who[p] >= 0 && !now[p]) gone.push_back(p);
+            if (who[p] < 0 && now[p]) came.push_back(p);
+        }
+        if (gone.empty() && came.empty()) return {};
+        if (gone.size() != 1 || came.size() != 1) {
+            std::string s = "emptied:";
+            for (int p : gone) s += " " + PlaceName(p);
+            s += "; filled:";
+            for (int p : came) s += " " + PlaceName(p);
+            return s;
+        }
+        const int w = who[gone[0]];
+        who[came[0]] = w;
+        who[gone[0]] = -1;
+        route[w].push_back(came[0]);
+        return {};
+    }
+};
+
+std::vector<int> ExpectedRoute(int port, int slot, int cycles) {
+    const int pm = port == 0 ? kPm1 : kPm2;
+    std::vector<int> r = {Lp(port, slot)};
+    for (int i = 0; i < cycles; ++i)
+        r.insert(r.end(), {kAtm, kAlg, kAtm, kLl1, kVac, pm, kVac, kLl1, kAtm, Lp(port, slot)});
+    return r;
+}
+
+std::string Where(const SceneState& s) {
+    return "step " + std::to_string(s.AnimStep) + " tick " + std::to_string(s.AnimTick) + " slot " +
+           std::to_string(s.AnimSlot + 1);
+}
+
+constexpr int kCycleTicks = 99 * 11 + 2;
+
+//-----------------------------------------------------------------------------
+// Fixture
+//-----------------------------------------------------------------------------
+
+struct Animation : FormFixture {
+    ProbeSurface probe;
+    Occupancy drawn{};             // as the last frame showed it
+    std::string drawnArmProblem;
+
+    void SetUp() override {
+        probe.OnFrame = [this] {
+            drawn = Look(*form);
+            drawnArmProblem = ArmProblem(*form);
+        };
+        Start(true, &probe);
+        clock.Advance(100);  // the redraw asked for by the show event
+    }
+    void Click() { form->Btn_AnimationStart->Click(); }
+    void Tick() { clock.Advance(form->Tim_Animation->Interval()); }
+    // Runs until the given tick of the given step is the next to run.
+    void RunTo(int step, int tick) {
+        for (int guard = 0; guard < 2 * kCycleTicks; ++guard) {
+            if (form->AnimStep == step && form->AnimTick == tick) return;
+            Tick();
+        }
+        FAIL() << "never reached step " << step << " tick " << tick;
+    }
+};
+
+//-----------------------------------------------------------------------------
+// Start, stop, restart
+//-----------------------------------------------------------------------------
+
+TEST_F(Animation, StartPutsTheToolIntoItsStartStateFromAnyState) {
+    TForm1& f = *form;
+    // A tool in use: arms in chambers behind open valves, wafers everywhere, FOUPs gone.
+    f.Cmb_TM_GV3->SetItemIndex(kValveOpen);
+    f.Cmb_RBT2_Pos->SelectAsUser(8);  // PM1-Ext(Dn)
+    f.Cmb_LL1_DV->SetItemIndex(kValveOpen);
+    f.Cmb_RBT1_Pos->SelectAsUser(15);  // L/L1-Ext(Up)
+    f.Cmb_TM_GV1->SetItemIndex(kValveMoving);
+    f.Cmb_TM_GV2->SetItemIndex(kValveOpen);
+    f.Cmb_TM_GV4->SetItemIndex(kValveMoving);
+    f.Cmb_PM1_Pin->SetItemIndex(kPinUp);
+    f.Cmb_PM2_Pin->SetItemIndex(kPinMid);
+    for (TCheckBox* on : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_ALG_Wafer, f.Chk_LL1_Wafer1, f.Chk_LL1_Wafer2,
+                          f.Chk_PM1_Wafer, f.Chk_PM2_Wafer, f.Chk_PM1_Plasma, f.Chk_PM2_Plasma})
+        on->SetChecked(true);
+    for (TCheckBox* off : {f.Chk_LP1_FOUP, f.Chk_LP1_Dock, f.Chk_LP2_FOUP, f.Chk_LP2_Dock}) off->SetChecked(false);
+    f.FoupSlots[0][3] = false;
+    f.FoupSlots[1][20] = false;
+    f.TextVibrateOffset = 0.007f;
+    f.AnimStep = 57;
+    f.AnimTick = 4;
+    f.AnimSlot = 9;
+    f.SuppressEvents = true;
+
+    Click();
+    EXPECT_TRUE(f.AnimRunning);
+    EXPECT_TRUE(f.Tim_Animation->Enabled());
+    EXPECT_EQ(f.Btn_AnimationStart->Caption(), "Anime Stop");
+    EXPECT_EQ(f.AnimStep, 0);
+    EXPECT_EQ(f.AnimTick, 0);
+    EXPECT_EQ(f.AnimSlot, 0);
+    EXPECT_FALSE(f.SuppressEvents);
+    EXPECT_EQ(f.TextVibrateOffset, 0.0f);
+    for (TCheckBox* on : {f.Chk_LP1_FOUP, f.Chk_LP1_Dock, f.Chk_LP2_FOUP, f.Chk_LP2_Dock}) EXPECT_TRUE(on->Checked()) << on->Name();
+    for (TCheckBox* off : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_ALG_Wafer, f.Chk_LL1_Wafer1, f.Chk_LL1_Wafer2,
+                           f.Chk_PM1_Wafer, f.Chk_PM2_Wafer, f.Chk_PM1_Plasma, f.Chk_PM2_Plasma})
+        EXPECT_FALSE(off->Checked()) << off->Name();
+    for (TComboBox* valve : {f.Cmb_LL1_DV, f.Cmb_TM_GV1, f.Cmb_TM_GV2, f.Cmb_TM_GV3, f.Cmb_TM_GV4})
+        EXPECT_EQ(valve->ItemIndex(), kValveClose) << valve->Name();
+    EXPECT_EQ(f.Cmb_PM1_Pin->ItemIndex(), kPinDown);
+    EXPECT_EQ(f.Cmb_PM2_Pin->ItemIndex(), kPinDown);
+    // Both robots were taken home before the valves shut on them.
+    for (TTrackBar* bar : {f.Tkb_RBT2_R1Axis, f.Tkb_RBT1_R1Axis}) EXPECT_EQ(bar->Position(), -20) << bar->Name();
+    for (TTrackBar* bar : {f.Tkb_RBT2_TAxis, f.Tkb_RBT2_ZAxis, f.Tkb_RBT1_TAxis, f.Tkb_RBT1_ZAxis, f.Tkb_RBT1_XAxis})
+        EXPECT_EQ(bar->Position(), 0) << bar->Name();
+    // The last frame of the reset shows the 50 wafers in their FOUPs and nothing else.
+    EXPECT_EQ(Count(drawn), kWafers);
+    for (int p = kAtm; p < kPlaces; ++p) EXPECT_FALSE(drawn[p]) << PlaceName(p);
+    EXPECT_EQ(drawnArmProblem, "");
+
+    Tick();
+    EXPECT_EQ(f.Cmb_RBT1_Pos->ItemIndex(), 0);
+    EXPECT_EQ(f.Lbl_RBT1_R1Axis->Caption(), "-0.20");
+    EXPECT_EQ(f.Lbl_RBT2_TAxis->Caption(), "0.0");
+}
+
+// Everything a control or the state shows, to see that a stop changes none of it.
+std::vector<std::string> ControlValues(const TForm1& f) {
+    std::vector<std::string> out;
+    for (const auto& c : f.Components()) {
+        std::string v = c->Name() + "=" + c->Caption();
+        if (auto* t = dynamic_cast<const TTrackBar*>(c.get())) v += " pos " + std::to_string(t->Position());
+        if (auto* b = dynamic_cast<const TCheckBox*>(c.get())) v += b->Checked() ? " on" : " off";
+        if (auto* m = dynamic_cast<const TComboBox*>(c.get())) v += " item " + std::to_string(m->ItemIndex());
+        if (c.get() != f.Btn_AnimationStart) out.push_back(v);
+    }
+    return out;
+}
+
+TEST_F(Animation, StopKeepsEverythingAndARestartBeginsAgainWithFullFoups) {
+    Click();
+    RunTo(30, 4);
+    ASSERT_EQ(form->AnimSlot, 0);
+    Tick();
+    RunTo(30, 4);  // in the second cycle: slot 2; the VAC robot holds wafer A
+    ASSERT_EQ(form->AnimSlot, 1);
+    ASSERT_TRUE(form->Chk_RBT2_R1_Wafer->Checked());
+
+    SceneState before = *form;
+    const std::vector<std::string> controls = ControlValues(*form);
+    Click();
+    EXPECT_EQ(form->Btn_AnimationStart->Caption(), "Anime Start");
+    EXPECT_FALSE(form->Tim_Animation->Enabled());
+    before.AnimRunning = false;
+    EXPECT_TRUE(static_cast<const SceneState&>(*form) == before);
+    EXPECT_EQ(ControlValues(*form), controls);
+    const int frames = Frames();
+    clock.Advance(2000);
+    EXPECT_EQ(Frames(), frames);
+    EXPECT_EQ(form->AnimTick, 4);
+
+    Click();
+    EXPECT_EQ(form->AnimStep, 0);
+    EXPECT_EQ(form->AnimTick, 0);
+    EXPECT_EQ(form->AnimSlot, 0);
+    for (const auto& foup : form->FoupSlots)
+        for (bool present : foup) EXPECT_TRUE(present);
+    // The wafer the VAC robot held is not carried into the refilled tool.
+    EXPECT_EQ(Count(Look(*form)), kWafers);
+    EXPECT_FALSE(form->Chk_RBT2_R1_Wafer->Checked());
+    Tick();
+    EXPECT_EQ(form->AnimStep, 0);
+    EXPECT_EQ(form->AnimTick, 1);
+}
+
+TEST_F(Animation, X2HalvesTheIntervalWithoutStartingOrStopping) {
+    form->Chk_x2->Toggle();
+    EXPECT_EQ(form->Tim_Animation->Interval(), 25);
+    EXPECT_FALSE(form->Tim_Animation->Enabled());
+    clock.Advance(500);
+    EXPECT_FALSE(form->AnimRunning);
+    EXPECT_EQ(form->AnimTick, 0);
+
+    Click();
+    clock.Advance(250);
+    EXPECT_EQ(form->AnimTick, 10);
+    form->Chk_x2->Toggle();  // back to 50 ms while running
+    EXPECT_TRUE(form->Tim_Animation->Enabled());
+    EXPECT_EQ(form->Tim_Animation->Interval(), 50);
+    clock.Advance(100);
+    EXPECT_EQ(form->AnimStep, 1);
+    EXPECT_EQ(form->AnimTick, 1);
+}
+
+//-----------------------------------------------------------------------------
+// The script
+//-----------------------------------------------------------------------------
+
+// Rows in step order, and every muted run closed within its row by a track-bar write,
+// the one that draws what the run moved.
+TEST(AnimationScript, OneRowPerStepAndEveryMutedRunEndsInAWrite) {
+    using script::Op;
+    const auto& steps = script::TransferScript();
+    ASSERT_EQ(steps.size(), static_cast<size_t>(script::kLastStep + 1));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].number, static_cast<int>(i));
+        bool muted = false;
+        const auto& acts = steps[i].actions;
+        for (size_t j = 0; j < acts.size(); ++j) {
+            if (acts[j].op == Op::MuteOn) {
+                EXPECT_FALSE(muted) << "step " << i;
+                muted = true;
+            } else if (acts[j].op == Op::MuteOff) {
+                EXPECT_TRUE(muted) << "step " << i;
+                muted = false;
+                ASSERT_LT(j + 1, acts.size()) << "step " << i;
+                EXPECT_TRUE(acts[j + 1].op == Op::Move || acts[j + 1].op == Op::AlgSweep) << "step " << i;
+            }
+        }
+        EXPECT_FALSE(muted) << "step " << i;
+    }
+}
+
+TEST_F(Animation, EveryStepRunsElevenTicksButTheTwoShortOnes) {
+    Click();
+    std::array<int, script::kLastStep + 1> ticks{};
+    int total = 0;
+    do {
+        ++ticks[form->AnimStep];
+        Tick();
+        ++total;
+    } while (form->AnimStep != 0 || form->AnimTick != 0);
+    EXPECT_EQ(total, 1091);
+    for (int step = 0; step <= script::kLastStep; ++step)
+        EXPECT_EQ(ticks[step], step == 65 || step == 83 ? 1 : 11) << "step " << step;
+    EXPECT_EQ(form->AnimSlot, 1);
+    EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 1);
+}
+
+struct AxisCase {
+    int step;
+    TTrackBar* TForm1::*bar;
+    std::array<int, 11> positions;  // ticks 0 to 10
+};
+
+TEST_F(Animation, AxesMoveFromRowToRowTruncatedTowardZero) {
+    using F = TForm1;
+    const AxisCase cases[] = {
+        {3, &F::Tkb_RBT1_ZAxis, {30, 32, 35, 37, 40, 42, 45, 47, 50, 53, 55}},     // slot 1 lower to upper level
+        {8, &F::Tkb_RBT1_R1Axis, {54, 46, 39, 31, 24, 17, 9, 2, -5, -12, -20}},    // 31.8 -> 31, -12.6 -> -12
+        {25, &F::Tkb_RBT2_ZAxis, {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170}},  // from the Home row
+        {30, &F::Tkb_RBT2_ZAxis, {210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220}},
+        {60, &F::Tkb_RBT2_TAxis, {900, 990, 1080, 1170, 1260, 1350, 1440, 1530, 1620, 1710, 1800}},
+        {100, &F::Tkb_RBT1_XAxis, {150, 135, 120, 105, 90, 75, 60, 45, 30, 15, 0}},
+    };
+    Click();
+    for (const AxisCase& c : cases) {
+        RunTo(c.step, 0);
+        for (int t = 0; t <= 10; ++t) {
+            Tick();
+            EXPECT_EQ((form.get()->*c.bar)->Position(), c.positions[t]) << "step " << c.step << " tick " << t;
+        }
+    }
+}
+
+TEST_F(Animation, Step3LiftsWaferAOutOfSlot1OnTick5) {
+    Click();
+    RunTo(3, 0);
+    for (int t = 0; t <= 10; ++t) {
+        Tick();
+        EXPECT_EQ(form->Chk_RBT1_R1_Wafer->Checked(), t >= 5) << "tick " << t;
+        EXPECT_EQ(form->FoupSlots[0][0], t < 5) << "tick " << t;
+        // What stays on screen for the tick never shows the wafer twice or not at all.
+        EXPECT_EQ(Count(drawn), kWafers) << "tick " << t;
+    }
+}
+
+TEST_F(Animation, SlotHeightsAreTakenOnTheFirstTickAndFollowTheSlotCombo) {
+    Click();
+    RunTo(3, 4);
+    form->Cmb_RBT1_Slot->SelectAsUser(4);  // the user picks slot 5 in mid-step
+    RunTo(4, 0);
+    EXPECT_EQ(form->Tkb_RBT1_ZAxis->Position(), 55);  // the lift still ends at slot 1
+    EXPECT_FALSE(form->FoupSlots[0][0]);              // the FOUP flags follow the served slot
+    EXPECT_TRUE(form->FoupSlots[0][4]);
+    RunTo(5, 1);
+    EXPECT_EQ(form->Tkb_RBT1_ZAxis->Position(), 260);  // slot 5 upper level, 260.625
+    RunTo(1, 2);                                        // the next cycle serves slot 2 again
+    EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 1);
+    EXPECT_EQ(form->Tkb_RBT1_ZAxis->Position(), 8);  // a tenth of the way to slot 2, 81.25
+}
+
+struct FrameCase {
+    int step, tick, frames;
+};
+
+// A muted run draws nothing itself; the write after it draws once, even when its own
+// bar does not move (the VAC Z in step 60). Valve and pin items outside a run draw
+// once each.
+TEST_F(Animation, MutedWritesDrawOnceThroughTheWriteAfterThem) {
+    const FrameCase cases[] = {
+        {1, 4, 1}, {5, 3, 1}, {19, 7, 2}, {23, 4, 1}, {25, 7, 1}, {27, 4, 1},
+        {30, 4, 1}, {60, 3, 1}, {64, 4, 2}, {78, 7, 3}, {82, 9, 2}, {100, 5, 1},
+    };
+    Click();
+    for (const FrameCase& c : cases) {
+        RunTo(c.step, c.tick);
+        const int frames = Frames();
+        Tick();
+        EXPECT_EQ(Frames() - frames, c.frames) << "step " << c.step << " tick " << c.tick;
+        EXPECT_FALSE(form->SuppressEvents);
+        if (c.step == 60) {
+            EXPECT_EQ(form->Lbl_RBT2_TAxis->Caption(), "117.0");  // the muted turn is labelled too
+        }
+    }
+}
+
+TEST_F(Animation, RotateTurnsTheViewEveryTickAndWrapsAtTheEnd) {
+    form->Chk_RBT_Test_Rotate->Toggle();
+    form->Tkb_Z_Angle->SetPosition(3590);  // its handler reads the Rotate box too
+    Click();
+    const int expected[] = {3595, -3600, -3595, -3590};
+    for (int want : expected) {
+        Tick();
+        EXPECT_EQ(form->Tkb_Z_Angle->Position(), want);
+    }
+    RunTo(10, 0);  // a wait step: the view alone moves and draws
+    const int at = form->Tkb_Z_Angle->Position();
+    const int frames = Frames();
+    Tick();
+    EXPECT_EQ(form->Tkb_Z_Angle->Position(), at + 5);
+    EXPECT_EQ(Frames(), frames + 1);
+
+    form->Chk_RBT_Test_Rotate->Toggle();
+    form->Tkb_Z_Angle->SetPosition(0);
+    Tick();
+    EXPECT_EQ(form->Tkb_Z_Angle->Position(), 0);
+}
+
+//-----------------------------------------------------------------------------
+// Whole runs
+//-----------------------------------------------------------------------------
+
+// Each tick: the 50 wafers are each in one place, as the state holds them and as the
+// frame left on screen shows them, each hand-over moves one wafer, and every arm that is
+// out stands in an open valve. Each cycle ends with the tool shut, and after 25 cycles
+// every wafer has made the round of its port's process module exactly once.
+TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndNeverShutAValveOnAnArm) {
+    Click();
+    Tracker tracker;
+    for (int cycle = 0; cycle < kFoupSlotCount; ++cycle) {
+        for (int tick = 0; tick < kCycleTicks; ++tick) {
+            const std::string where = Where(*form);
+            Tick();
+            const Occupancy now = Look(*form);
+            ASSERT_EQ(Count(now), kWafers) << where;
+            ASSERT_EQ(Count(drawn), kWafers) << "on screen after " << where;
+            ASSERT_EQ(ArmProblem(*form), "") << where;
+            ASSERT_EQ(drawnArmProblem, "") << "on screen after " << where;
+            const std::string moved = tracker.Follow(now);
+            ASSERT_EQ(moved, "") << where;
+        }
+        SCOPED_TRACE("end of cycle " + std::to_string(cycle + 1));
+        ASSERT_EQ(form->AnimStep, 0);
+        ASSERT_EQ(form->AnimTick, 0);
+        EXPECT_EQ(form->AnimSlot, (cycle + 1) % kFoupSlotCount);
+        EXPECT_EQ(form->LlDoorValve, kValveClose);
+        for (int g = 0; g < 4; ++g) EXPECT_EQ(form->GateValve[g], kValveClose) << "GV" << g + 1;
+        EXPECT_EQ(form->PmPin[0], kPinDown);
+        EXPECT_EQ(form->PmPin[1], kPinDown);
+        EXPECT_FALSE(form->Chk_PM1_Plasma->Checked());
+        EXPECT_FALSE(form->Chk_PM2_Plasma->Checked());
+        const Occupancy now = Look(*form);
+        for (int p = kAtm; p < kPlaces; ++p) EXPECT_FALSE(now[p]) << PlaceName(p);
+    }
+    EXPECT_EQ(form->AnimSlot, 0);
+    EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 0);
+    for (int port = 0; port < 2; ++port)
+        for (int slot = 0; slot < kFoupSlotCount; ++slot)
+            EXPECT_EQ(tracker.route[Lp(port, slot)], ExpectedRoute(port, slot, 1)) << PlaceName(Lp(port, slot));
+}
+
+}  // namespace

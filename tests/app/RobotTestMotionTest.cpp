@@ -1,0 +1,157 @@
+// The robot test: its start and stop, the eight phases of the ATM robot, the text bob,
+// and what each tick draws.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "tests/app/FormFixture.h"
+
+namespace {
+
+struct RobotTestMotion : FormFixture {
+    void SetUp() override {
+        Start();
+        clock.Advance(100);  // the redraw asked for by the show event
+    }
+    void Click() { form->Btn_RBT_Test->Click(); }
+    void Tick() { clock.Advance(form->Tim_RBT_Test->Interval()); }
+    std::array<int, 5> Atm() const {
+        const TForm1& f = *form;
+        return {f.Tkb_RBT1_R1Axis->Position(), f.Tkb_RBT1_R2Axis->Position(), f.Tkb_RBT1_ZAxis->Position(),
+                f.Tkb_RBT1_TAxis->Position(), f.Tkb_RBT1_XAxis->Position()};
+    }
+    std::array<int, 5> Vac() const {
+        const TForm1& f = *form;
+        return {f.Tkb_RBT2_R1Axis->Position(), f.Tkb_RBT2_R2Axis->Position(), f.Tkb_RBT2_ZAxis->Position(),
+                f.Tkb_RBT2_TAxis->Position(), f.Tkb_RBT2_XAxis->Position()};
+    }
+};
+
+TEST_F(RobotTestMotion, StartZeroesBothRobotsAndStopKeepsWhereItIs) {
+    TForm1& f = *form;
+    EXPECT_FALSE(f.Btn_RBT_Test->Visible());
+    f.Cmb_RBT1_Pos->SelectAsUser(11);  // ALG-Ext(Up)
+    f.Cmb_RBT2_Pos->SelectAsUser(7);   // PM1-Ext(Up)
+    for (TCheckBox* box : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT1_R2_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_RBT2_R2_Wafer}) box->SetChecked(true);
+
+    Click();
+    EXPECT_TRUE(f.RbtTestRunning);
+    EXPECT_TRUE(f.Tim_RBT_Test->Enabled());
+    EXPECT_EQ(f.Btn_RBT_Test->Caption(), "RBT Test Stop");
+    EXPECT_EQ(Atm(), (std::array<int, 5>{}));
+    EXPECT_EQ(Vac(), (std::array<int, 5>{}));
+    for (TCheckBox* box : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT1_R2_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_RBT2_R2_Wafer})
+        EXPECT_FALSE(box->Checked()) << box->Name();
+    EXPECT_EQ(f.RbtTestPhase, 0);
+    EXPECT_EQ(f.RbtTestTick, 0);
+
+    for (int i = 0; i < 14; ++i) Tick();  // phase 1, tick 3 next
+    const std::array<int, 5> pose = Atm();
+    const float offset = f.TextVibrateOffset;
+    Click();
+    EXPECT_EQ(f.Btn_RBT_Test->Caption(), "RBT Test Start");
+    EXPECT_FALSE(f.Tim_RBT_Test->Enabled());
+    const int frames = Frames();
+    clock.Advance(1000);
+    EXPECT_EQ(Frames(), frames);
+    EXPECT_EQ(Atm(), pose);
+    EXPECT_EQ(f.TextVibrateOffset, offset);
+    EXPECT_EQ(f.RbtTestPhase, 1);
+    EXPECT_EQ(f.RbtTestTick, 3);
+}
+
+TEST_F(RobotTestMotion, StartingWithTheAxesAtZeroDrawsOnlyForTheBoxesThatChange) {
+    TForm1& f = *form;
+    for (TTrackBar* bar : {f.Tkb_RBT1_R1Axis, f.Tkb_RBT2_R1Axis}) bar->SetPosition(0);  // the rest start at 0
+    f.Chk_RBT2_R1_Wafer->SetChecked(true);
+    const int frames = Frames();
+    Click();
+    EXPECT_EQ(Frames(), frames + 1);
+}
+
+struct PoseCase {
+    int phase, k;
+    int r1, z, t, x;
+    bool wafer;
+};
+
+// ATM R1, Z, T, X and its wafer box after the tick (phase, k), through one whole cycle
+// and into the next. The VAC robot never moves.
+TEST_F(RobotTestMotion, PhasesDriveTheAtmRobotRoundItsCycle) {
+    const PoseCase cases[] = {
+        {0, 0, 0, 0, 0, 0, false},       {0, 3, 30, 0, 0, 0, false},     {0, 10, 100, 0, 0, 0, false},
+        {1, 5, 100, 100, 0, 0, false},   {1, 10, 100, 200, 0, 0, false}, {2, 0, 100, 200, 0, 0, true},
+        {2, 7, 30, 200, 0, 0, true},     {3, 5, 0, 200, 900, 100, true}, {3, 10, 0, 200, 1800, 200, true},
+        {4, 4, 40, 200, 1800, 200, true}, {5, 10, 100, 0, 1800, 200, true}, {6, 0, 100, 0, 1800, 200, false},
+        {6, 10, 0, 0, 1800, 200, false}, {7, 5, 0, 0, 900, 100, false},  {7, 10, 0, 0, 0, 0, false},
+    };
+    Click();
+    int phase = 0, k = 0;
+    size_t next = 0;
+    for (int tick = 0; tick < 8 * 11 + 2; ++tick) {
+        Tick();
+        ASSERT_EQ(Vac(), (std::array<int, 5>{})) << "phase " << phase << " k " << k;
+        EXPECT_EQ(form->Tkb_RBT1_R2Axis->Position(), 0);
+        if (next < std::size(cases) && cases[next].phase == phase && cases[next].k == k) {
+            const PoseCase& c = cases[next++];
+            const std::array<int, 4> want = {c.r1, c.z, c.t, c.x};
+            const std::array<int, 4> got = {form->Tkb_RBT1_R1Axis->Position(), form->Tkb_RBT1_ZAxis->Position(),
+                                            form->Tkb_RBT1_TAxis->Position(), form->Tkb_RBT1_XAxis->Position()};
+            EXPECT_EQ(got, want) << "phase " << phase << " k " << k;
+            EXPECT_EQ(form->Chk_RBT1_R1_Wafer->Checked(), c.wafer) << "phase " << phase << " k " << k;
+        }
+        if (++k > 10) {
+            k = 0;
+            phase = (phase + 1) % 8;
+        }
+    }
+    EXPECT_EQ(next, std::size(cases));
+    // Round again: phase 0, tick 2 is next.
+    EXPECT_EQ(form->RbtTestPhase, 0);
+    EXPECT_EQ(form->RbtTestTick, 2);
+    EXPECT_EQ(form->Tkb_RBT1_R1Axis->Position(), 10);
+}
+
+TEST_F(RobotTestMotion, TheTextBobsOnceAPhase) {
+    const float expected[] = {0.0f, 0.005878f, 0.009511f, 0.009511f, 0.005878f, 0.0f,
+                              -0.005878f, -0.009511f, -0.009511f, -0.005878f, 0.0f};
+    form->Chk_Text_Vibrate->SetChecked(true);
+    Click();
+    for (int phase = 0; phase < 2; ++phase) {
+        for (int k = 0; k <= 10; ++k) {
+            Tick();
+            EXPECT_NEAR(form->TextVibrateOffset, expected[k], 1e-6) << "k " << k;
+        }
+    }
+    // The text is drawn at its slider height plus the offset of the moment.
+    form->ReadControls();
+    EXPECT_NEAR(form->Text.PosZ, form->Tkb_Text_Z->Position() * 0.01f + form->TextVibrateOffset, 1e-6);
+    // The transfer animation's reset puts the text back at rest.
+    form->Btn_AnimationStart->Click();
+    EXPECT_EQ(form->TextVibrateOffset, 0.0f);
+}
+
+// Each bar that moves draws through its handler; a phase's first tick repeats where the
+// last one ended and draws nothing for its bars. The wafer box, set on every tick of its
+// phase, draws only when it changes.
+TEST_F(RobotTestMotion, EachTickDrawsOncePerMovedBar) {
+    Click();
+    const int perPhase[8][2] = {{0, 10}, {1, 10}, {2, 11}, {3, 20}, {4, 10}, {5, 10}, {6, 11}, {7, 20}};
+    for (const auto& p : perPhase) {
+        const int frames = Frames();
+        for (int k = 0; k <= 10; ++k) Tick();
+        EXPECT_EQ(Frames() - frames, p[1]) << "phase " << p[0];
+    }
+}
+
+TEST_F(RobotTestMotion, RotateTurnsTheViewOnTheTestTimerToo) {
+    form->Chk_RBT_Test_Rotate->Toggle();
+    form->Tkb_Z_Angle->SetPosition(3595);
+    Click();
+    Tick();
+    EXPECT_EQ(form->Tkb_Z_Angle->Position(), -3600);
+    Tick();
+    EXPECT_EQ(form->Tkb_Z_Angle->Position(), -3595);
+}
+
+}  // namespace
