@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <cstdio>
 
 #include "app/Format.h"
 #include "qt/BitmapFile.h"
+#include "qt/CommandLine.h"
+#include "qt/Headless.h"
 #include "qt/MainWindow.h"
+#include "qt/ScriptPlayer.h"
 
-Program::Program() : view_(std::make_unique<GLView>()), app_(view_.get()) {
+Program::Program(std::unique_ptr<GLView> view)
+    : view_(view ? std::move(view) : std::make_unique<GLView>()), app_(view_.get()) {
     // The program ends when the form closes, after the form is gone; not when Qt
     // sees the last window hide.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -57,9 +62,36 @@ void UseSystemDecimalSeparator() {
 }
 
 int RunKelvorin(int argc, char** argv) {
+    const CommandLine options = ParseCommandLine(argc, argv);
+    switch (options.What) {
+        case CommandLine::Help:
+            std::fputs(Usage(), stdout);
+            return 0;
+        case CommandLine::Version:
+            std::printf("%s\n", (std::string(TForm1::kDesignCaption) + TForm1::kVersion).c_str());
+            return 0;
+        case CommandLine::Bad:
+            std::fprintf(stderr, "kelvorin: %s\n\n%s", options.Error.c_str(), Usage());
+            return 2;
+        case CommandLine::Headless:
+            // No QApplication: it would want a display.
+            return RunHeadless(options.Script, options.Width, options.Height);
+        case CommandLine::Window:
+        case CommandLine::WindowScript:
+            break;
+    }
     QApplication qapp(argc, argv);
     UseSystemDecimalSeparator();
-    Program program;
-    if (program.Start()) program.Run();
+    const bool scripted = options.What == CommandLine::WindowScript;
+    auto view = scripted ? std::make_unique<CapturingView>() : nullptr;
+    CapturingView* capturing = view.get();
+    Program program(std::move(view));
+    if (!program.Start()) return 0;
+    std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
+    if (scripted) {
+        player = std::make_unique<ScriptPlayer>(program, *capturing, options.Script);
+        player->Start();
+    }
+    program.Run();
     return 0;
 }

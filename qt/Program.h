@@ -14,7 +14,9 @@ class MainWindow;
 
 class Program {
 public:
-    Program();  // needs a QApplication
+    // Needs a QApplication. The view may be given (one that keeps its frames for a
+    // script); a plain one otherwise.
+    explicit Program(std::unique_ptr<GLView> view = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -42,6 +44,7 @@ private:
 // Sets the number formatting's decimal separator from the user's locale.
 void UseSystemDecimalSeparator();
 
-// The program's entry: a QApplication, the main form, the event loop. Returns the
-// process's exit code.
+// The program's entry: the options (qt/CommandLine.h), then either the window (a
+// QApplication, the main form, the event loop, a script played in it) or a headless
+// run with no display at all. Returns the process's exit code.
 int RunKelvorin(int argc, char** argv);

@@ -1,0 +1,93 @@
+// Scripts: the main window driven line by line by control names, as a user would drive
+// it. One command a line; `#` at the start of a word begins a comment.
+//
+//   set NAME VALUE            track bar position, check box on|off, combo item index,
+//                             edit text (the rest of the line, or one "quoted" string)
+//   click NAME                a button's click, a check box's toggle
+//   color NAME 0xBBGGRR       a swatch clicked and its colour dialog answered (or cancel)
+//   mouse down|move|up X Y [left|right|middle] [shift]   in view pixels
+//   resize W H                the view's size
+//   activate | deactivate     the window gains or loses the focus
+//   wait MS                   the clock moves on; the timers fire
+//   tick TIMER [N]            the timer's event, N times, enabled or not
+//   snapshot FILE.png         the last frame presented
+//   dump [FILE.json]          the state as JSON (app/Dump.h), to the file or the output
+//   expect PATH VALUE         fails unless the dumped value at PATH equals VALUE
+//
+// A script is outside input: it may write .png and .json files and nothing else, and
+// every fault in it is a message naming its line, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Form1.h"
+#include "app/Json.h"
+#include "gl/EglSurface.h"
+
+// What the front end lends a script.
+struct ScriptServices {
+    // The last frame presented, provided it has the view's present size; otherwise
+    // false and why.
+    std::function<bool(RgbaImage& frame, std::string& error)> LastFrame;
+    // The picture as the bytes of an RGB PNG file; false when it cannot be encoded.
+    std::function<bool(const RgbaImage& frame, std::string& png)> EncodePng;
+    // Where `dump` without a file writes; standard output when unset.
+    std::function<void(const std::string& text)> Print;
+};
+
+struct ScriptFailure {
+    int Line = 0;  // 1-based; 0: the script as a whole
+    std::string Message;
+};
+
+// What Run stopped at.
+struct ScriptStep {
+    enum Kind { Wait, End, Failed };
+    Kind What = End;
+    int Line = 0;             // the wait's or the failing line
+    std::int64_t WaitMs = 0;  // Wait: how long the front end lets the clock run
+    std::string Message;      // Failed
+};
+
+class ScriptRunner {
+public:
+    ScriptRunner(TForm1& form, std::string_view text, ScriptServices services = {});
+
+    // Every line checked against the form without acting: syntax, names, kinds,
+    // values, paths. The first fault, if any. Nothing happens to the form.
+    std::optional<ScriptFailure> Check();
+
+    // Runs from the next line up to and including a `wait` (the front end then lets
+    // the time pass and calls Run again), the end, or the first failing line.
+    ScriptStep Run();
+
+private:
+    std::string Execute(std::size_t index, bool dry, std::int64_t& waitMs);
+
+    TForm1& form_;
+    ScriptServices services_;
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+    std::optional<ScriptStep> stopped_;  // set once the script has failed
+    std::optional<Json> checkDump_;      // the form's state while Check runs
+};
+
+// Runs a script to its end, letting `advance` move the clock at each wait; the first
+// fault, if any. Exceptions out of the timers are the wait's fault.
+std::optional<ScriptFailure> RunScript(ScriptRunner& runner, const std::function<void(std::int64_t ms)>& advance);
+
+// "FILE:LINE: message", or "FILE: message" for the script as a whole.
+std::string FormatScriptFailure(const std::string& file, const ScriptFailure& failure);
+
+// The whole file; false with the reason. Larger than kMaxScriptBytes is refused.
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
+
+// Sizes the form so that the view panel is width x height logical pixels.
+constexpr int kMaxViewSize = 4096;
+void SetViewSize(TForm1& form, int width, int height);

@@ -1,0 +1,103 @@
+#include "qt/CommandLine.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "app/Script.h"
+
+namespace {
+
+// "WxH", each a whole number from 1 to kMaxViewSize.
+bool ParseSize(std::string_view s, int& w, int& h) {
+    const std::size_t x = s.find('x');
+    if (x == std::string_view::npos) return false;
+    const auto number = [](std::string_view d, int& out) {
+        if (d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) return false;
+        const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), out);
+        return ec == std::errc() && end == d.data() + d.size() && out >= 1 && out <= kMaxViewSize;
+    };
+    return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
+}
+
+}  // namespace
+
+const char* Usage() {
+    return "Usage: kelvorin [--script FILE]\n"
+           "       kelvorin --headless --script FILE [--size WxH]\n"
+           "       kelvorin --help | --version\n"
+           "\n"
+           "  --script FILE   play the script FILE in the window; the window stays open\n"
+           "  --headless      run the script off screen, with no display, and exit:\n"
+           "                  0 when every line ran, 1 at the first failing line\n"
+           "  --size WxH      the view's size in pixels when headless (default 598x300)\n"
+           "  --help          show this text\n"
+           "  --version       show the version\n";
+}
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+    CommandLine cl;
+    bool headless = false, help = false, version = false, sized = false, scripted = false;
+    const auto bad = [&](std::string message) {
+        CommandLine b;
+        b.What = CommandLine::Bad;
+        b.Error = std::move(message);
+        return b;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (arg.starts_with("--")) {
+            if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+        }
+        const auto takeValue = [&] {
+            if (inlineValue) return !value.empty();
+            // An option in the place of a value means the value was left out.
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--")) return false;
+            value = argv[++i];
+            return !value.empty();
+        };
+        const bool flag = arg == "--headless" || arg == "--help" || arg == "--version";
+        if (flag && inlineValue) return bad(std::string(arg) + " takes no value");
+        if (arg == "--headless") {
+            if (headless) return bad("--headless given twice");
+            headless = true;
+        } else if (arg == "--help") {
+            help = true;
+        } else if (arg == "--version") {
+            version = true;
+        } else if (arg == "--script") {
+            if (scripted) return bad("--script given twice");
+            if (!takeValue()) return bad("--script needs a FILE");
+            scripted = true;
+            cl.Script = std::string(value);
+        } else if (arg == "--size") {
+            if (sized) return bad("--size given twice");
+            if (!takeValue()) return bad("--size needs WxH");
+            if (!ParseSize(value, cl.Width, cl.Height))
+                return bad("--size takes WxH, each from 1 to " + std::to_string(kMaxViewSize) + ", not '" +
+                           std::string(value) + "'");
+            sized = true;
+        } else if (arg.starts_with("-") && arg.size() > 1) {
+            return bad("unknown option '" + std::string(argv[i]) + "'");
+        } else {
+            return bad("unexpected argument '" + std::string(arg) + "'");
+        }
+    }
+    if (headless && !scripted) return bad("--headless needs --script FILE");
+    if (sized && !headless) return bad("--size goes with --headless");
+    if (help) {
+        cl.What = CommandLine::Help;
+    } else if (version) {
+        cl.What = CommandLine::Version;
+    } else if (headless) {
+        cl.What = CommandLine::Headless;
+    } else if (scripted) {
+        cl.What = CommandLine::WindowScript;
+    }
+    return cl;
+}

@@ -1,0 +1,26 @@
+// The program's options:
+//   kelvorin                                           the window
+//   kelvorin --script FILE                             the window, playing FILE
+//   kelvorin --headless --script FILE [--size WxH]     FILE off screen, then exit
+//   kelvorin --help | --version
+#pragma once
+
+#include <string>
+
+constexpr int kDefaultViewWidth = 598;   // the view of the compact layout
+constexpr int kDefaultViewHeight = 300;
+
+struct CommandLine {
+    enum Mode { Window, WindowScript, Headless, Help, Version, Bad };
+    Mode What = Window;
+    std::string Script;
+    int Width = kDefaultViewWidth;
+    int Height = kDefaultViewHeight;
+    std::string Error;  // Bad: what is wrong, for the line above the usage
+};
+
+// Options take their value as the next argument or after '=' (--size=800x600).
+// A mistake anywhere makes the whole line Bad, even next to --help.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+const char* Usage();

@@ -1,0 +1,138 @@
+#include "qt/Headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/Form1.h"
+#include "app/Script.h"
+#include "gl/EglSurface.h"
+#include "qt/BitmapFile.h"
+#include "qt/PngImage.h"
+#include "qt/Program.h"
+#include "ui/Application.h"
+
+namespace {
+
+// The view's surface, told whether it still holds a frame of its present size:
+// a new size is a new, empty buffer until the next frame.
+class HeadlessSurface : public EglSurface {
+public:
+    using EglSurface::EglSurface;
+
+    void Present() override {
+        EglSurface::Present();
+        current_ = true;
+    }
+    void Follow(int width, int height) {
+        if (std::max(1, width) == Width() && std::max(1, height) == Height()) return;
+        Resize(width, height);
+        current_ = false;
+    }
+    bool HasFrame() const { return current_; }
+
+    bool LastFrame(RgbaImage& frame, std::string& error) {
+        if (!Error().empty()) {
+            error = "no off-screen OpenGL: " + Error();
+            return false;
+        }
+        if (!current_) {
+            error = "no frame at the view's present size yet; the view draws on Tim_Draw after a resize: wait for it";
+            return false;
+        }
+        frame = ReadPixels();
+        if (frame.Pixels.empty()) {
+            error = "the frame could not be read back";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool current_ = false;
+};
+
+void PrintError(const std::string& message) { std::fprintf(stderr, "%s\n", message.c_str()); }
+
+// The window's life as the Qt window runs it, with the view kept in step with the
+// view panel, and the size asked for after the show event has laid the window out.
+class HeadlessApplication : public TApplication {
+public:
+    HeadlessApplication(HeadlessSurface& surface, VirtualTimerHost& clock, int width, int height)
+        : surface_(surface), clock_(clock), width_(width), height_(height) {
+        ShowError = [](const std::string& message) { PrintError("kelvorin: " + message); };
+    }
+    void Run() override {}
+
+protected:
+    void FormCreated(TForm& form) override {
+        auto& f = static_cast<TForm1&>(form);
+        TPanel* view = f.Pnl_GL;
+        // Observers hear of a new size before the panel's resize event runs.
+        view->Observer = [this, view](TControl&, Prop what) {
+            if (what == Prop::Bounds) surface_.Follow(view->Width(), view->Height());
+        };
+        surface_.Follow(view->Width(), view->Height());
+        Guard([&] {
+            if (f.OnShow) f.OnShow(&f);
+        });
+        Guard([&] { SetViewSize(f, width_, height_); });
+        Guard([&] {
+            if (f.OnPaint) f.OnPaint(&f);  // the window's first exposure
+        });
+        Guard([&] { f.SetActive(true); });  // a window that shows gets the focus
+        // The script starts on a frame of the final size, as in the window.
+        for (int ms = 0; ms < 1000 && !surface_.HasFrame() && surface_.Error().empty(); ++ms)
+            Guard([&] { clock_.Advance(1); });
+    }
+
+private:
+    template <class F>
+    void Guard(F&& action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            HandleException(e);
+        }
+    }
+    HeadlessSurface& surface_;
+    VirtualTimerHost& clock_;
+    int width_, height_;
+};
+
+}  // namespace
+
+int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight) {
+    std::string text, error;
+    if (!ReadScriptFile(scriptFile, text, error)) {
+        PrintError(FormatScriptFailure(scriptFile, {0, error}));
+        return 1;
+    }
+    UseSystemDecimalSeparator();
+    // Declared in the order they must outlive each other: the form goes first.
+    VirtualTimerHost clock;
+    HeadlessSurface surface(viewWidth, viewHeight);
+    HeadlessApplication app(surface, clock, viewWidth, viewHeight);
+    std::unique_ptr<TForm1> form;
+    try {
+        FormEnvironment env;
+        env.Timers = &clock;
+        env.View = &surface;
+        env.ReadBitmap = ReadBitmapFile;
+        app.Initialize();
+        app.CreateForm(form, env);
+
+        ScriptServices services;
+        services.LastFrame = [&surface](RgbaImage& frame, std::string& why) { return surface.LastFrame(frame, why); };
+        services.EncodePng = EncodePng;
+        ScriptRunner runner(*form, text, services);
+        if (auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); })) {
+            PrintError(FormatScriptFailure(scriptFile, *failure));
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        PrintError(std::string("kelvorin: ") + e.what());
+        return 1;
+    }
+    return 0;
+}

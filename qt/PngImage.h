@@ -1,0 +1,11 @@
+// Pictures of the view as PNG files, through Qt's encoder.
+#pragma once
+
+#include <string>
+
+#include "gl/EglSurface.h"
+
+// The frame as the bytes of an RGB PNG (alpha dropped: the view's background is
+// cleared with alpha 0 and must not come out transparent). False for a picture
+// whose pixels do not match its size.
+bool EncodePng(const RgbaImage& frame, std::string& png);

@@ -1,0 +1,102 @@
+#include "qt/ScriptPlayer.h"
+
+#include <GL/gl.h>
+
+#include <QOpenGLContext>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "qt/PngImage.h"
+#include "qt/Program.h"
+
+namespace {
+constexpr int kFirstFramePollMs = 20;
+constexpr int kFirstFrameTries = 250;  // five seconds, then the script starts anyway
+}  // namespace
+
+void CapturingView::Present() {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context && context->surface() == this && isExposed()) {
+        const int w = Width(), h = Height();
+        frame_.Width = w;
+        frame_.Height = h;
+        frame_.Pixels.resize(static_cast<std::size_t>(w) * h * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame_.Pixels.data());
+        // OpenGL gives the bottom row first.
+        const std::size_t row = static_cast<std::size_t>(w) * 4;
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(frame_.Pixels.begin() + y * row, frame_.Pixels.begin() + (y + 1) * row,
+                             frame_.Pixels.begin() + (h - 1 - y) * row);
+    }
+    GLView::Present();
+}
+
+bool CapturingView::LastFrame(RgbaImage& frame, std::string& error) const {
+    if (frame_.Pixels.empty()) {
+        error = "the view has not shown a frame yet";
+        return false;
+    }
+    if (frame_.Width != Width() || frame_.Height != Height()) {
+        error = "no frame at the view's present size yet; the view draws on Tim_Draw after a resize: wait for it";
+        return false;
+    }
+    frame = frame_;
+    return true;
+}
+
+ScriptPlayer::ScriptPlayer(Program& program, CapturingView& view, std::string file)
+    : program_(program), view_(view), file_(std::move(file)) {}
+
+ScriptPlayer::~ScriptPlayer() = default;
+
+void ScriptPlayer::Start() {
+    form_ = program_.Form();
+    if (!form_) return;
+    std::string text, error;
+    if (!ReadScriptFile(file_, text, error)) return Fail({0, error});
+    ScriptServices services;
+    services.LastFrame = [this](RgbaImage& frame, std::string& why) { return view_.LastFrame(frame, why); };
+    services.EncodePng = EncodePng;
+    runner_ = std::make_unique<ScriptRunner>(*form_, text, services);
+    if (auto failure = runner_->Check()) return Fail(*failure);
+    WaitForFirstFrame(kFirstFrameTries);
+}
+
+void ScriptPlayer::WaitForFirstFrame(int triesLeft) {
+    if (view_.FramesPresented() > 0 || triesLeft <= 0) {
+        QTimer::singleShot(0, &timers_, [this] { Step(); });
+        return;
+    }
+    QTimer::singleShot(kFirstFramePollMs, &timers_, [this, triesLeft] { WaitForFirstFrame(triesLeft - 1); });
+}
+
+void ScriptPlayer::Step() {
+    // The user may have closed the window while a wait ran: the form is gone.
+    if (finished_ || !runner_ || program_.Form() != form_) {
+        finished_ = true;
+        return;
+    }
+    const ScriptStep step = runner_->Run();
+    switch (step.What) {
+        case ScriptStep::Wait:
+            QTimer::singleShot(static_cast<int>(step.WaitMs), &timers_, [this] { Step(); });
+            break;
+        case ScriptStep::End:
+            finished_ = true;
+            break;
+        case ScriptStep::Failed:
+            Fail({step.Line, step.Message});
+            break;
+    }
+}
+
+void ScriptPlayer::Fail(const ScriptFailure& failure) {
+    finished_ = true;
+    const std::string message = FormatScriptFailure(file_, failure);
+    std::fprintf(stderr, "%s\n", message.c_str());
+    // A script that closed the window has ended the program: no box while it quits.
+    const bool closing = !program_.Form() || program_.Form()->Closed();
+    if (!closing && program_.Application().ShowError) program_.Application().ShowError(message);
+}
