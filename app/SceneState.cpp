@@ -21,6 +21,8 @@ constexpr float kGlowCutoff = 20.0f, kGlowExponent = 2.0f;  // degrees; a spot s
 }  // namespace
 
 void TForm1::ReadControls() {
+    const LightSendHold hold;  // twelve light setters below, one send as the read ends
+
     // 1. View
     const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
     ViewWidth = static_cast<std::uint32_t>(std::lround(Pnl_GL->Width() * ratio));

@@ -1,7 +1,10 @@
 #include "gl/Curved.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <unordered_map>
 
 #include "gl/Emit.h"
 #include "gl/Lights.h"
@@ -11,10 +14,28 @@
 // [SECTION] Helpers
 //-----------------------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kMaxKnownAngles = 1 << 16;
+}  // namespace
+
 void PolarToXY(float& x, float& y, float r, float a) {
-    const long double rad = static_cast<long double>(a) * std::numbers::pi_v<long double> / 180.0L;
-    x = static_cast<float>(r * std::cos(rad));
-    y = static_cast<float>(r * std::sin(rad));
+    // Every frame asks for the same few thousand rim angles, and the extended-precision
+    // cosine and sine were most of a frame's own work: each angle's pair is computed once
+    // and kept, so the results are the very same numbers. The table is bounded: angles
+    // come from the divisions of a circle, and it starts afresh if it ever fills.
+    struct Trig {
+        long double c, s;
+    };
+    static std::unordered_map<std::uint32_t, Trig> known;
+    const auto key = std::bit_cast<std::uint32_t>(a);
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (known.size() >= kMaxKnownAngles) known.clear();
+        const long double rad = static_cast<long double>(a) * std::numbers::pi_v<long double> / 180.0L;
+        it = known.emplace(key, Trig{std::cos(rad), std::sin(rad)}).first;
+    }
+    x = static_cast<float>(r * it->second.c);
+    y = static_cast<float>(r * it->second.s);
 }
 
 void NormalFromAngles(float ax, float ay, float az) {

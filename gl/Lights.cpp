@@ -7,8 +7,33 @@
 LightTableT LightTable{};
 
 namespace {
+std::uint64_t sends = 0;  // a plain count: one add per send costs nothing beside the send
+bool batching = true;
+int holds = 0;             // open LightSendHolds
+bool heldSend = false;     // a setter ran inside them
+
 LightParam* Slot(int slot) { return slot >= 0 && slot < kLightSlots ? &LightTable[slot] : nullptr; }
+
+void Send() {
+    if (holds > 0 && batching) {
+        heldSend = true;
+    } else {
+        ApplyLights();
+    }
+}
 }  // namespace
+
+LightSendHold::LightSendHold() { ++holds; }
+
+LightSendHold::~LightSendHold() {
+    if (--holds == 0 && heldSend) {
+        heldSend = false;
+        ApplyLights();
+    }
+}
+
+void SetLightBatching(bool on) { batching = on; }
+bool LightBatching() { return batching; }
 
 bool AnyLightEnabled() {
     for (const LightParam& l : LightTable) {
@@ -21,7 +46,7 @@ void SetLightEnabled(int slot, bool on) {
     LightParam* l = Slot(slot);
     if (!l) return;
     l->Enabled = on;
-    ApplyLights();
+    Send();
 }
 
 void SetLightPos(int slot, float x, float y, float z, float w) {
@@ -31,7 +56,7 @@ void SetLightPos(int slot, float x, float y, float z, float w) {
     l->PosY = y;
     l->PosZ = z;
     l->PosW = w;
-    ApplyLights();
+    Send();
 }
 
 void SetLightColor(int slot, TColor color, float ambient, float diffuse) {
@@ -40,7 +65,7 @@ void SetLightColor(int slot, TColor color, float ambient, float diffuse) {
     l->Color = color;
     l->Ambient = ambient;
     l->Diffuse = diffuse;
-    ApplyLights();
+    Send();
 }
 
 void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent) {
@@ -54,7 +79,10 @@ void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff,
     l->SpotExponent = exponent;
 }
 
+std::uint64_t LightTableSends() { return sends; }
+
 void ApplyLights() {
+    ++sends;
     if (!AnyLightEnabled()) {
         glDisable(GL_LIGHTING);
         for (int i = 0; i < kLightSlots; ++i) glDisable(GL_LIGHT0 + i);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "gl/Color.h"
 
@@ -27,13 +28,31 @@ extern LightTableT LightTable;  // all zero at start: every slot off, black, no 
 struct ShapeParam;
 
 bool AnyLightEnabled();                                                  // true when any slot is on
-// The three setters below send the whole table at once; a slot outside 0..7 changes
-// and sends nothing.
+// The three setters below send the whole table at once, unless a LightSendHold is open;
+// a slot outside 0..7 changes and sends nothing.
 void SetLightEnabled(int slot, bool on);
 void SetLightPos(int slot, float x, float y, float z, float w);          // scene axes
 void SetLightColor(int slot, TColor color, float ambient, float diffuse);
 void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent);  // not sent
 void ApplyLights();  // sends the table to the current context, positions under the current model-view
+std::uint64_t LightTableSends();  // ApplyLights calls so far, for the frame benchmark
+
+// While a hold is open the sending setters only store; when the outermost hold closes,
+// the table is sent once if any of them ran. Each send restates the whole table, so
+// one send at the end draws the same as the run of sends it replaces.
+class LightSendHold {
+public:
+    LightSendHold();
+    ~LightSendHold();
+    LightSendHold(const LightSendHold&) = delete;
+    LightSendHold& operator=(const LightSendHold&) = delete;
+};
+
+// On by default. Off, holds change nothing (every setter sends at once) and a frame
+// re-reads the controls for every module (scene/DrawScene.cpp): the behaviour before
+// batching, which a test draws beside the batched one to show no pixel moves.
+void SetLightBatching(bool on);
+bool LightBatching();
 
 void SetColor(TColor c);                             // plain colour, alpha 1
 void SetMaterial(TColor c, float alpha);             // diffuse material, front and back

@@ -14,10 +14,22 @@ constexpr float kFloorTile = 0.5f;
 constexpr TColor kFloorEven = 0xF8F8F8;  // the tile at the origin
 constexpr TColor kFloorOdd = 0xFFC0C0;   // red and green 192, blue 255
 
+// Set while a frame draws. The frame has read the controls and nothing can change them
+// before it ends (drawing runs no handler), so the module drawings take the state as
+// read instead of reading it again, and sending the light table again, once each.
+bool inFrame = false;
+
+struct FrameScope {
+    FrameScope() { inFrame = LightBatching(); }
+    ~FrameScope() { inFrame = false; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
+
 }  // namespace
 
 void TForm1::InitModuleShape(ShapeParam& s) {
-    ReadControls();
+    if (!inFrame) ReadControls();
     s.PosX = s.PosY = s.PosZ = 0.0f;
     s.SizeX = s.SizeY = s.SizeZ = 0.0f;
     s.Direction = 0;
@@ -32,8 +44,9 @@ void TForm1::InitModuleShape(ShapeParam& s) {
 
 void TForm1::DrawScene() {
     ShapeParam frame{};
-    InitModuleShape(frame);
-    ReadControls();
+    InitModuleShape(frame);  // the one read of the controls for the whole frame
+    if (!LightBatching()) ReadControls();  // unbatched, the frame reads twice, as it did
+    const FrameScope scope;
     Surface* view = ViewSurface();
     if (!view || !view->MakeCurrent()) {
         ++framesDrawn_;  // nowhere to draw: the frame still counts as asked for and done

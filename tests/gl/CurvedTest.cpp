@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <numbers>
 #include <set>
 #include <vector>
 
@@ -69,6 +70,24 @@ TEST(PolarToXY, PlacesRimPointsCounterclockwiseFromX) {
         PolarToXY(x, y, c.r, c.a);
         EXPECT_NEAR(x, c.x, 1e-6) << c.r << " at " << c.a;
         EXPECT_NEAR(y, c.y, 1e-6) << c.r << " at " << c.a;
+    }
+}
+
+// The rim angles' cosines and sines are kept from call to call: a repeated angle and a
+// new radius must give exactly what the extended-precision formula gives.
+TEST(PolarToXY, KeptAnglesGiveTheSameNumbersAsComputingAfresh) {
+    for (int d : {7, 30, 100}) {
+        for (int i = 0; i <= d; ++i) {
+            const float a = static_cast<float>(i) * 360.0f / static_cast<float>(d);
+            for (float r : {0.065f, 1.0f, 0.03f}) {
+                const long double rad = static_cast<long double>(a) * std::numbers::pi_v<long double> / 180.0L;
+                float x = 0, y = 0;
+                PolarToXY(x, y, r, a);
+                PolarToXY(x, y, r, a);
+                ASSERT_EQ(x, static_cast<float>(r * std::cos(rad))) << a;
+                ASSERT_EQ(y, static_cast<float>(r * std::sin(rad))) << a;
+            }
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "gl/Lights.h"
 #include "gl/Shape.h"
@@ -123,6 +125,44 @@ TEST_F(Lights, ShapeColourPlainWhenUnlitMaterialWhenLit) {
     SetShapeColor(true, s);
     glGetMaterialfv(GL_FRONT, GL_DIFFUSE, c.data());
     ExpectNear(c, {0, 1, 0, 1}, "material outline");
+}
+
+// Inside a hold the setters only store; the outermost hold sends the table once as it
+// closes, leaving OpenGL as the setters one by one would have. Unbatched, holds do nothing.
+TEST_F(Lights, HoldSendsTheTableOnceAsItCloses) {
+    struct Case {
+        bool batching;
+        int nested;  // holds opened inside the outer one
+        std::uint64_t sendsInside, sendsAfter;
+    };
+    const Case cases[] = {{true, 0, 0, 1}, {true, 2, 0, 1}, {false, 0, 3, 3}, {false, 1, 3, 3}};
+    const float g = 128.0f / 255.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "batching " << c.batching << ", nested " << c.nested);
+        LightTable = {};
+        ApplyLights();  // every light off
+        SetLightBatching(c.batching);
+        const std::uint64_t start = LightTableSends();
+        {
+            const LightSendHold outer;
+            std::vector<std::unique_ptr<LightSendHold>> inner;
+            for (int i = 0; i < c.nested; ++i) inner.push_back(std::make_unique<LightSendHold>());
+            SetLightColor(0, 0x0080FF, 0.5f, 0.8f);
+            SetLightPos(0, 1.0f, 2.0f, 3.0f, 1.0f);
+            SetLightEnabled(0, true);
+            inner.clear();
+            EXPECT_EQ(LightTableSends() - start, c.sendsInside);
+            EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, !c.batching);
+        }
+        EXPECT_EQ(LightTableSends() - start, c.sendsAfter);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_LIGHT0));
+        ExpectNear(LightVec(0, GL_DIFFUSE), {0.8f, g * 0.8f, 0, 1}, "diffuse");
+        ExpectNear(LightVec(0, GL_POSITION), {1, 3, 2, 1}, "position");
+        const std::uint64_t idle = LightTableSends();
+        { const LightSendHold unused; }
+        EXPECT_EQ(LightTableSends(), idle) << "a hold no setter ran in sends nothing";
+    }
+    SetLightBatching(true);
 }
 
 TEST(ColorToVec3, LowByteIsRed) {

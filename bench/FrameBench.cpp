@@ -1,0 +1,556 @@
+// The frame benchmark: what one frame and one animation tick cost on this machine, on
+// the off-screen surface, and how far immediate mode is from the same picture replayed
+// from a display list. Prints Markdown tables (docs/performance.md keeps a run).
+//
+//   kelvorin_bench              every table
+//   kelvorin_bench --quick      fewer frames, the small view's cycle only: a smoke run
+//   kelvorin_bench --unbatched  the light table sent by every setter and re-read by every
+//                               module, as before batching: the figures to compare against
+//   kelvorin_bench --frames W H RESOLUTION N
+//                               N frames of the opening view only, for a profiler
+//   kelvorin_bench --compare W H RESOLUTION N
+//                               N frames each way, batched and unbatched, interleaved
+//
+// Each animation cycle runs in a child process of its own (this program again, with
+// --cycle), so its peak resident memory is that of a headless one-cycle run alone.
+#include <GL/gl.h>
+#include <spawn.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "gl/EglSurface.h"
+#include "gl/Lights.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+//-----------------------------------------------------------------------------
+// The view: the off-screen surface, plus two things only the bench needs
+//-----------------------------------------------------------------------------
+
+// ReadControls asks the view for its pixel ratio once per call and nothing else in the
+// core asks, so counting the questions counts the reads (checked in Calibrate).
+// While a capture is armed, the next frame is also recorded into a display list.
+// Without OpenGL, the view says it is current while no context is: every OpenGL call of
+// the frame goes to the dispatcher's no-op, and what is left is the application's side.
+class BenchView : public Surface {
+public:
+    BenchView(int w, int h) : egl_(w, h) {}
+    EglSurface& Egl() { return egl_; }
+
+    bool CreateContext() override { return egl_.CreateContext(); }
+    void DestroyContext() override { egl_.DestroyContext(); }
+    bool MakeCurrent() override {
+        if (withoutGl_) {
+            egl_.Release();
+            return true;
+        }
+        if (!egl_.MakeCurrent()) return false;
+        if (armed_) {
+            armed_ = false;
+            recording_ = true;
+            glNewList(list_, GL_COMPILE_AND_EXECUTE);  // executed too: queries inside the frame stay true
+        }
+        return true;
+    }
+    void Release() override { egl_.Release(); }
+    void Present() override {
+        if (recording_) {
+            glEndList();
+            recording_ = false;
+        }
+        egl_.Present();
+    }
+    int Width() const override { return egl_.Width(); }
+    int Height() const override { return egl_.Height(); }
+    double DevicePixelRatio() const override {
+        ++ratioQueries_;
+        return 1.0;
+    }
+
+    std::uint64_t ReadControlsCalls() const { return ratioQueries_; }
+    void SetWithoutGl(bool on) { withoutGl_ = on; }
+    void ArmCapture(GLuint list) {
+        list_ = list;
+        armed_ = true;
+    }
+
+private:
+    EglSurface egl_;
+    mutable std::uint64_t ratioQueries_ = 0;
+    bool armed_ = false, recording_ = false, withoutGl_ = false;
+    GLuint list_ = 0;
+};
+
+struct Bench {
+    VirtualTimerHost clock;
+    BenchView view;
+    std::unique_ptr<TForm1> form;
+
+    Bench() : view(TForm1::kDesignClientWidth, 300) {
+        FormEnvironment env;
+        env.Timers = &clock;
+        env.View = &view;
+        form = std::make_unique<TForm1>(env);
+        form->OnCreate(form.get());
+        if (!view.Egl().MakeCurrent()) {
+            std::fprintf(stderr, "no off-screen OpenGL context: %s\n", view.Egl().Error().c_str());
+            std::exit(1);
+        }
+        form->OnShow(form.get());  // the compact layout: a view of 598 x 300
+        clock.Advance(100);        // the frame the show event asks for
+    }
+
+    // The surface first, then the window: the view's resize handler sets the viewport.
+    void SetViewSize(int w, int h) {
+        view.Egl().Resize(w, h);
+        form->SetClientSize(form->ClientWidth() - form->Pnl_GL->Width() + w,
+                            form->ClientHeight() - form->Pnl_GL->Height() + h);
+        clock.Advance(100);
+        if (static_cast<int>(form->ViewWidth) != w || static_cast<int>(form->ViewHeight) != h) {
+            std::fprintf(stderr, "the view is %ux%u, not %dx%d\n", form->ViewWidth, form->ViewHeight, w, h);
+            std::exit(1);
+        }
+    }
+    void SetResolution(int r) {
+        form->Tkb_Resolution->SetPosition(r);
+        clock.Advance(100);
+    }
+    // Starts the transfer at x2 (one tick each 25 ms).
+    void StartAnimation() {
+        form->Chk_x2->SetChecked(true);
+        form->Btn_AnimationStart->Click();
+    }
+    void StopAnimation() {
+        if (form->AnimRunning) form->Btn_AnimationStart->Click();
+    }
+};
+
+// One ReadControls must count as one read; if the core ever asks the view for its
+// ratio elsewhere, the per-frame figures would lie, so the bench stops.
+void Calibrate(Bench& b) {
+    const std::uint64_t before = b.view.ReadControlsCalls();
+    b.form->ReadControls();
+    if (b.view.ReadControlsCalls() - before != 1) {
+        std::fprintf(stderr, "ReadControls no longer asks the view for its ratio exactly once\n");
+        std::exit(1);
+    }
+}
+
+//-----------------------------------------------------------------------------
+// Statistics, and lines of /proc files
+//-----------------------------------------------------------------------------
+
+// The value after the colon of the first line of a /proc file that starts with key.
+std::string FirstMatch(const char* file, const char* key) {
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) continue;
+        const auto colon = line.find(':');
+        std::string v = colon == std::string::npos ? line : line.substr(colon + 1);
+        v.erase(0, v.find_first_not_of(" \t"));
+        return v;
+    }
+    return "?";
+}
+
+struct Stats {
+    double p50 = 0, p99 = 0, max = 0;
+};
+
+// Nearest-rank percentiles.
+Stats Summarise(std::vector<double> v) {
+    Stats s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    auto rank = [&](double p) {
+        const std::size_t k = static_cast<std::size_t>(std::ceil(p * static_cast<double>(v.size())));
+        return v[std::clamp<std::size_t>(k, 1, v.size()) - 1];
+    };
+    s.p50 = rank(0.50);
+    s.p99 = rank(0.99);
+    s.max = v.back();
+    return s;
+}
+
+//-----------------------------------------------------------------------------
+// Frames
+//-----------------------------------------------------------------------------
+
+struct Config {
+    int w, h, resolution;
+};
+constexpr Config kConfigs[] = {{598, 300, 30}, {598, 300, 100}, {1920, 1080, 30}, {1920, 1080, 100}};
+
+struct FrameRow {
+    const char* state;
+    Config c;
+    int frames;
+    Stats immediate, replay;
+    Stats appSide;  // the same frames with every OpenGL call going nowhere
+    double reads, sends;
+    double differingShare;  // pixels the replay draws otherwise
+};
+
+// The timed frames alone, one function so a profiler can be pointed at them
+// (valgrind --tool=callgrind --toggle-collect='*TimedFrames*').
+[[gnu::noinline]] std::vector<double> TimedFrames(Bench& b, int frames) {
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        b.form->DrawScene();
+        ms.push_back(MsSince(t0));
+    }
+    return ms;
+}
+
+FrameRow MeasureFrames(Bench& b, const char* state, const Config& c, int frames, bool replay = true) {
+    FrameRow row{state, c, frames, {}, {}, {}, 0, 0, 1};
+    b.SetViewSize(c.w, c.h);
+    b.SetResolution(c.resolution);
+    for (int i = 0; i < 3; ++i) b.form->DrawScene();  // warm caches and Mesa's shader variants
+
+    const std::uint64_t reads0 = b.view.ReadControlsCalls();
+    const std::uint64_t sends0 = LightTableSends();
+    std::vector<double> ms = TimedFrames(b, frames);
+    row.reads = static_cast<double>(b.view.ReadControlsCalls() - reads0) / frames;
+    row.sends = static_cast<double>(LightTableSends() - sends0) / frames;
+    row.immediate = Summarise(ms);
+    const RgbaImage drawn = b.view.Egl().ReadPixels();
+    b.view.SetWithoutGl(true);
+    row.appSide = Summarise(TimedFrames(b, frames));
+    b.view.SetWithoutGl(false);
+
+    // The floor: the same frame recorded once, then replayed as the frame would be
+    // presented (current, replay, flush, finish, release).
+    if (!replay || !b.view.Egl().MakeCurrent()) return row;
+    const GLuint list = glGenLists(1);
+    b.view.ArmCapture(list);
+    b.form->DrawScene();
+    auto replayOnce = [&] {
+        b.view.Egl().MakeCurrent();
+        glCallList(list);
+        glFlush();
+        b.view.Egl().Present();
+        b.view.Egl().Release();
+    };
+    for (int i = 0; i < 3; ++i) replayOnce();
+    ms.clear();
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = Clock::now();
+        replayOnce();
+        ms.push_back(MsSince(t0));
+    }
+    row.replay = Summarise(ms);
+    // Mesa's list compiler re-packs the primitives, so edges may fall on other pixels.
+    const RgbaImage replayed = b.view.Egl().ReadPixels();
+    int differing = 0;
+    for (std::size_t i = 0; i + 3 < drawn.Pixels.size(); i += 4)
+        differing += !std::equal(&drawn.Pixels[i], &drawn.Pixels[i] + 4, &replayed.Pixels[i]);
+    row.differingShare = static_cast<double>(differing) / (drawn.Width * drawn.Height);
+    b.view.Egl().MakeCurrent();
+    glDeleteLists(list, 1);
+    b.view.Egl().Release();
+    return row;
+}
+
+//-----------------------------------------------------------------------------
+// One animation cycle (in a child process)
+//-----------------------------------------------------------------------------
+
+constexpr int kCycleTicks = 1091;
+constexpr int kTickMs = 25;  // x2
+constexpr int kFrameBuckets = 5;  // ticks that present 0, 1, 2, 3, 4 or more frames
+
+struct CycleRow {
+    Config c;
+    Stats tick;
+    int frames = 0, maxFrames = 0, over = 0;
+    std::array<int, kFrameBuckets> ticksBy{}, overBy{};  // by frames presented in the tick
+    std::array<double, kFrameBuckets> p50By{};
+    long peakRssKiB = 0;
+    bool completed = false;
+};
+
+// The high-water mark of this process's resident memory. Not getrusage: its maximum
+// survives exec, so a child would report its parent's.
+long PeakRssKiB() { return std::atol(FirstMatch("/proc/self/status", "VmHWM").c_str()); }
+
+// Runs one whole cycle in this process and prints its figures on one line for the parent.
+int RunCycle(const Config& c) {
+    Bench b;
+    Calibrate(b);
+    b.SetViewSize(c.w, c.h);
+    b.SetResolution(c.resolution);
+    b.StartAnimation();
+    std::vector<double> ms;
+    std::array<std::vector<double>, kFrameBuckets> byFrames;
+    CycleRow r;
+    for (int i = 0; i < kCycleTicks; ++i) {
+        const int f0 = b.form->FramesDrawn();
+        const auto t0 = Clock::now();
+        b.clock.Advance(kTickMs);
+        const double t = MsSince(t0);
+        const int f = b.form->FramesDrawn() - f0;
+        ms.push_back(t);
+        byFrames[std::min(f, kFrameBuckets - 1)].push_back(t);
+        r.frames += f;
+        r.maxFrames = std::max(r.maxFrames, f);
+        r.over += t > kTickMs;
+        r.overBy[std::min(f, kFrameBuckets - 1)] += t > kTickMs;
+    }
+    // A whole cycle ends where the next begins: the first step, its first tick.
+    r.completed = b.form->AnimStep == 0 && b.form->AnimTick == 0;
+    r.tick = Summarise(ms);
+    std::printf("%.3f %.3f %.3f %d %d %d %d %ld", r.tick.p50, r.tick.p99, r.tick.max, r.frames, r.maxFrames, r.over,
+                r.completed ? 1 : 0, PeakRssKiB());
+    for (int k = 0; k < kFrameBuckets; ++k)
+        std::printf(" %zu %d %.3f", byFrames[k].size(), r.overBy[k], Summarise(byFrames[k]).p50);
+    std::printf("\n");
+    return 0;
+}
+
+// Runs one cycle in a child process (this program with --cycle) and reads its line.
+CycleRow SpawnCycle(const Config& c, bool unbatched) {
+    CycleRow row;
+    row.c = c;
+    int fd[2];
+    if (pipe(fd) != 0) return row;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fd[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&fa, fd[0]);
+    std::vector<std::string> args = {"kelvorin_bench", "--cycle", std::to_string(c.w), std::to_string(c.h),
+                                     std::to_string(c.resolution)};
+    if (unbatched) args.emplace_back("--unbatched");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int err = posix_spawn(&pid, "/proc/self/exe", &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    close(fd[1]);
+    if (err != 0) {
+        close(fd[0]);
+        return row;
+    }
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(fd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    close(fd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+
+    std::istringstream in(out);
+    int done = 0;
+    in >> row.tick.p50 >> row.tick.p99 >> row.tick.max >> row.frames >> row.maxFrames >> row.over >> done >>
+        row.peakRssKiB;
+    for (int k = 0; k < kFrameBuckets; ++k) in >> row.ticksBy[k] >> row.overBy[k] >> row.p50By[k];
+    row.completed = in && done == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return row;
+}
+
+//-----------------------------------------------------------------------------
+// The machine
+//-----------------------------------------------------------------------------
+
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    in >> one >> five >> fifteen;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f %.2f %.2f", one, five, fifteen);
+    return buf;
+}
+
+void PrintMachine(Bench& b) {
+    utsname u{};
+    uname(&u);
+    b.view.Egl().MakeCurrent();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    b.view.Egl().Release();
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("## Machine\n\n");
+    std::printf("- CPU: %s, %ld logical cores online\n", FirstMatch("/proc/cpuinfo", "model name").c_str(),
+                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("- memory: %s\n", FirstMatch("/proc/meminfo", "MemTotal").c_str());
+    std::printf("- OpenGL: %s; %s; LP_NUM_THREADS %s\n", renderer ? renderer : "?", version ? version : "?",
+                threads ? threads : "unset");
+    std::printf("- system: %s %s %s; g++ %s\n", u.sysname, u.release, u.machine, __VERSION__);
+    std::printf("- load average at the start (1, 5, 15 min): %s\n", LoadAverage().c_str());
+    std::printf("- light sends: %s\n\n", LightBatching() ? "batched" : "unbatched (every setter, every module)");
+}
+
+// Batched against unbatched on one window, in alternating blocks of frames, so that a
+// machine whose load drifts treats both alike.
+int Compare(const Config& c, int frames) {
+    Bench b;
+    b.SetViewSize(c.w, c.h);
+    b.SetResolution(c.resolution);
+    for (int i = 0; i < 3; ++i) b.form->DrawScene();
+    constexpr int kBlock = 10;
+    std::array<std::vector<double>, 2> ms, app;  // [unbatched, batched]
+    for (int done = 0; done < frames; done += kBlock) {
+        for (int batched = 0; batched < 2; ++batched) {
+            SetLightBatching(batched == 1);
+            const std::vector<double> t = TimedFrames(b, kBlock);
+            ms[batched].insert(ms[batched].end(), t.begin(), t.end());
+            b.view.SetWithoutGl(true);
+            const std::vector<double> a = TimedFrames(b, kBlock);
+            app[batched].insert(app[batched].end(), a.begin(), a.end());
+            b.view.SetWithoutGl(false);
+        }
+    }
+    SetLightBatching(true);
+    std::printf("| %dx%d, Resolution %d | median ms | p99 ms | app side median ms |\n", c.w, c.h, c.resolution);
+    std::printf("|---|---:|---:|---:|\n");
+    for (int batched = 0; batched < 2; ++batched) {
+        const Stats f = Summarise(ms[batched]), a = Summarise(app[batched]);
+        std::printf("| %s (%zu frames) | %.2f | %.2f | %.3f |\n", batched ? "batched" : "unbatched", ms[batched].size(),
+                    f.p50, f.p99, a.p50);
+    }
+    return 0;
+}
+
+void Usage(const char* self) {
+    std::fprintf(stderr,
+                 "usage: %s [--quick] [--unbatched]\n       %s --frames W H RESOLUTION N [--unbatched]\n"
+                 "       %s --compare W H RESOLUTION N\n",
+                 self, self, self);
+    std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const auto flag = [&](const char* name) {
+        const auto it = std::find(args.begin(), args.end(), name);
+        if (it == args.end()) return false;
+        args.erase(it);
+        return true;
+    };
+    const bool unbatched = flag("--unbatched");
+    SetLightBatching(!unbatched);
+    auto config = [&](std::size_t at) {
+        return Config{std::atoi(args[at].c_str()), std::atoi(args[at + 1].c_str()), std::atoi(args[at + 2].c_str())};
+    };
+    if (!args.empty() && args[0] == "--cycle") {
+        if (args.size() != 4) Usage(argv[0]);
+        return RunCycle(config(1));
+    }
+    if (!args.empty() && args[0] == "--frames") {
+        if (args.size() != 5) Usage(argv[0]);
+        Bench b;
+        const FrameRow r = MeasureFrames(b, "start", config(1), std::max(1, std::atoi(args[4].c_str())), false);
+        std::printf("median %.2f ms, p99 %.2f ms, app side %.2f ms; %.0f ReadControls and %.0f light-table sends a frame\n",
+                    r.immediate.p50, r.immediate.p99, r.appSide.p50, r.reads, r.sends);
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--compare") {
+        if (args.size() != 5) Usage(argv[0]);
+        return Compare(config(1), std::max(1, std::atoi(args[4].c_str())));
+    }
+    const bool quick = flag("--quick");
+    if (!args.empty()) Usage(argv[0]);
+
+    Bench b;
+    Calibrate(b);
+    PrintMachine(b);
+
+    // Frames: the window as it opens, then the transfer stopped half way through its cycle.
+    std::vector<FrameRow> rows;
+    auto framesFor = [&](const Config& c) {
+        if (quick) return 20;
+        return c.w * c.h > 1000000 ? 100 : 300;
+    };
+    b.SetViewSize(598, 300);
+    b.SetResolution(30);
+    for (const Config& c : kConfigs) rows.push_back(MeasureFrames(b, "start", c, framesFor(c)));
+    b.SetViewSize(598, 300);
+    b.SetResolution(30);
+    b.StartAnimation();
+    b.clock.Advance(static_cast<std::int64_t>(kCycleTicks / 2) * kTickMs);
+    b.StopAnimation();
+    const int midStep = b.form->AnimStep, midTick = b.form->AnimTick;
+    for (const Config& c : kConfigs) rows.push_back(MeasureFrames(b, "mid-cycle", c, framesFor(c)));
+
+    std::printf("## DrawScene per frame\n\n");
+    std::printf("start: the window as it opens. mid-cycle: the transfer at x2 stopped after %d ticks "
+                "(step %d, tick %d).\n\n",
+                kCycleTicks / 2, midStep, midTick);
+    std::printf("app side: the same frames with no context current, so that every OpenGL call returns at once.\n\n");
+    std::printf("| state | view | Resolution | frames | median ms | p99 ms | app side median ms | app share | ReadControls / frame | light-table sends / frame |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const FrameRow& r : rows)
+        std::printf("| %s | %dx%d | %d | %d | %.2f | %.2f | %.2f | %.0f %% | %.0f | %.0f |\n", r.state, r.c.w, r.c.h,
+                    r.c.resolution, r.frames, r.immediate.p50, r.immediate.p99, r.appSide.p50,
+                    100 * r.appSide.p50 / r.immediate.p50, r.reads, r.sends);
+
+    std::printf("\n## Immediate mode against a display-list replay of the same frame\n\n");
+    std::printf("| state | view | Resolution | immediate median ms | replay median ms | replay p99 ms | immediate / replay | pixels not identical |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
+    for (const FrameRow& r : rows)
+        std::printf("| %s | %dx%d | %d | %.2f | %.2f | %.2f | %.2f | %.2f %% |\n", r.state, r.c.w, r.c.h,
+                    r.c.resolution, r.immediate.p50, r.replay.p50, r.replay.p99, r.immediate.p50 / r.replay.p50,
+                    100 * r.differingShare);
+    std::fflush(stdout);
+
+    std::vector<Config> cycles = {{598, 300, 30}, {598, 300, 100}, {1920, 1080, 30}, {1920, 1080, 100}};
+    if (quick) cycles.resize(1);
+    std::vector<CycleRow> done;
+    std::printf("\n## One animation cycle at x2 (%d ticks, %d ms each), one process per row\n\n", kCycleTicks,
+                kTickMs);
+    std::printf("| view | Resolution | tick p50 ms | tick p99 ms | tick max ms | frames / tick (max) | ticks over %d ms | peak RSS MiB | whole cycle |\n",
+                kTickMs);
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    for (const Config& c : cycles) {
+        const CycleRow r = SpawnCycle(c, unbatched);
+        done.push_back(r);
+        std::printf("| %dx%d | %d | %.2f | %.2f | %.2f | %.2f (%d) | %d | %.1f | %s |\n", c.w, c.h, c.resolution,
+                    r.tick.p50, r.tick.p99, r.tick.max, static_cast<double>(r.frames) / kCycleTicks, r.maxFrames,
+                    r.over, r.peakRssKiB / 1024.0, r.completed ? "yes" : "NO");
+        std::fflush(stdout);
+    }
+
+    std::printf("\nThe same ticks by the frames they present (ticks; p50 ms; ticks over %d ms):\n\n", kTickMs);
+    std::printf("| view | Resolution | 0 frames | 1 frame | 2 frames | 3 frames | 4+ frames |\n");
+    std::printf("|---|---:|---|---|---|---|---|\n");
+    for (const CycleRow& r : done) {
+        std::printf("| %dx%d | %d |", r.c.w, r.c.h, r.c.resolution);
+        for (int k = 0; k < kFrameBuckets; ++k) {
+            if (r.ticksBy[k] == 0) {
+                std::printf(" - |");
+            } else {
+                std::printf(" %d; %.1f; %d |", r.ticksBy[k], r.p50By[k], r.overBy[k]);
+            }
+        }
+        std::printf("\n");
+    }
+    std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
+    return 0;
+}
