@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
 # Kelvorin set-up on Debian 12: installs the Debian packages that are missing, configures
 # and builds, then starts the program (`run`) or runs every test (`test`).
+#
+# `test` runs three builds in turn and stops at the first failure:
+#   build/       the program and every test (unit, pictures, window under Xvfb, scripts, long run)
+#   build-asan/  the core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   build-fuzz/  the fuzzers (clang's libFuzzer), each for KELVORIN_FUZZ_SECONDS (default 60)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 mode="${1:-run}"
-build_dir="${KELVORIN_BUILD_DIR:-build}"
+case "$mode" in
+  run | test) ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 packages=(
   cmake ninja-build g++                                # the tool chain
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-extra      # the window and its narrow panel font
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
-  libgtest-dev                                         # unit tests
-  xvfb xauth                                           # the window's own test runs on a virtual display
 )
+if [ "$mode" = test ]; then
+  packages+=(
+    libgtest-dev                                       # unit tests
+    xvfb xauth                                         # the window's own tests run on a virtual display
+    clang libclang-rt-14-dev                           # fuzzers and their sanitizers
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,11 +41,24 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j2
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=ON
+cmake --build build -j2
+if [ "$mode" = run ]; then
+  exec build/qt/kelvorin
+fi
 
-case "$mode" in
-  run) exec "$build_dir/qt/kelvorin" ;;
-  test) ctest --test-dir "$build_dir" --output-on-failure -j2 ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
-esac
+echo "== every test"
+ctest --test-dir build --output-on-failure -j2
+
+echo "== the core under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_SANITIZE=ON -DKELVORIN_WITH_QT=OFF \
+  -DKELVORIN_BENCH=OFF
+cmake --build build-asan -j2
+# The long run is the plain build's: under the sanitizers it would take most of an hour.
+ctest --test-dir build-asan --output-on-failure -j2 -LE longrun
+
+echo "== fuzzers, ${KELVORIN_FUZZ_SECONDS:-60} s each"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_FUZZ=ON \
+  -DKELVORIN_WITH_QT=OFF -DKELVORIN_BENCH=OFF -DBUILD_TESTING=OFF -DKELVORIN_FUZZ_SECONDS="${KELVORIN_FUZZ_SECONDS:-60}"
+cmake --build build-fuzz -j2
+ctest --test-dir build-fuzz --output-on-failure -L fuzz

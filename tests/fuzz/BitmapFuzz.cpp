@@ -1,0 +1,19 @@
+// Any bytes as a bitmap file, all the way to the 64 x 64 texels: a clear error or a
+// picture, never a crash or a read outside the pixels.
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+#include "gl/Texture.h"
+#include "qt/BitmapFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static TextureImage tex{};
+    try {
+        const Bitmap bmp = DecodeBitmap(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.bmp");
+        BitmapToTexels(bmp, tex);
+    } catch (const std::runtime_error&) {
+    }
+    return 0;
+}
