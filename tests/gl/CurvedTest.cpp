@@ -41,17 +41,7 @@ std::set<long> Rounded(const std::vector<FbVertex>& vs, float FbVertex::*field) 
     return out;
 }
 
-// Every test starts and ends with all lights off, so colours come back plain.
-struct Curved : GlFixture {
-    void SetUp() override {
-        GlFixture::SetUp();
-        LightTable = {};
-    }
-    void TearDown() override {
-        LightTable = {};
-        GlFixture::TearDown();
-    }
-};
+using Curved = GlFixture;  // starts and ends with every light off
 
 //-----------------------------------------------------------------------------
 // Helpers

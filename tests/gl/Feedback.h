@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gl/EglSurface.h"
+#include "gl/Lights.h"
 
 struct FbVertex {
     float x, y, z;        // OpenGL axes: y is the scene height, z the scene y
@@ -26,16 +27,21 @@ struct FbPrimitive {
     std::vector<FbVertex> v;
 };
 
-// One off-screen context for the test: current, identity matrices, no lighting.
+// One off-screen context for the test: current, identity matrices, no lighting, and an
+// empty light table (all slots off), so feedback colours come back as drawn.
 struct GlFixture : ::testing::Test {
     EglSurface surface{32, 32};
 
     void SetUp() override {
+        LightTable = {};
         ASSERT_TRUE(surface.CreateContext()) << surface.Error();
         ASSERT_TRUE(surface.MakeCurrent());
         ResetState();
     }
-    void TearDown() override { surface.DestroyContext(); }
+    void TearDown() override {
+        LightTable = {};
+        surface.DestroyContext();
+    }
 
     static void ResetState() {
         glViewport(0, 0, 32, 32);

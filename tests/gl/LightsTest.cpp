@@ -24,16 +24,7 @@ void ExpectNear(const Vec4& got, const Vec4& want, const char* what) {
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << what << "[" << i << "]";
 }
 
-struct Lights : GlFixture {
-    void SetUp() override {
-        GlFixture::SetUp();
-        LightTable = {};
-    }
-    void TearDown() override {
-        LightTable = {};
-        GlFixture::TearDown();
-    }
-};
+using Lights = GlFixture;  // starts and ends with every light off
 
 TEST_F(Lights, ColourLevelsAndPositionReachOpenGl) {
     SetLightColor(0, 0x0080FF, 0.5f, 0.8f);  // orange: red 1, green 128/255

@@ -29,16 +29,7 @@ bool SameColour(const Vec3f& a, TColor c) {
     return std::fabs(a.r - b.r) < 1e-3f && std::fabs(a.g - b.g) < 1e-3f && std::fabs(a.b - b.b) < 1e-3f;
 }
 
-struct Text : GlFixture {
-    void SetUp() override {
-        GlFixture::SetUp();
-        LightTable = {};  // plain colours: feedback shows them as drawn
-    }
-    void TearDown() override {
-        LightTable = {};
-        GlFixture::TearDown();
-    }
-
+struct Text : GlFixture {  // every light off: feedback shows the plain colours drawn
     static TextParam Param(const std::string& text, int direction = 0, float size = 1) {
         TextParam t;
         t.Visible = true;

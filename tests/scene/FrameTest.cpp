@@ -8,8 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Form1.h"
-#include "gl/EglSurface.h"
+#include "tests/scene/FrameFixture.h"
 #include "tests/scene/Snapshot.h"
 
 namespace {
@@ -19,22 +18,7 @@ struct Probe {
     bool visible = false;  // the scene point is what the frame shows there (depth agrees)
 };
 
-struct Frames : ::testing::Test {
-    EglSurface surface{598, 300};
-    std::unique_ptr<TForm1> form;
-    RgbaImage image;
-
-    void SetUp() override {
-        FormEnvironment env;
-        env.View = &surface;
-        form = std::make_unique<TForm1>(env);
-        form->OnCreate(form.get());
-        ASSERT_TRUE(surface.MakeCurrent()) << surface.Error();
-        form->OnShow(form.get());  // the compact layout: the view is 598 x 300
-        ASSERT_EQ(form->ViewHeight, 300u);
-    }
-    void TearDown() override { form.reset(); }
-
+struct Frames : FrameFixture {
     // Looks straight down on the origin, without shifts, so the floor fills the view.
     void TopDown() {
         form->Tkb_X_Angle->SetPosition(900);
@@ -42,28 +26,13 @@ struct Frames : ::testing::Test {
         form->Tkb_Y_Shift->SetPosition(0);
         form->Tkb_Z_Shift->SetPosition(0);
     }
-    void LightsOff() {
-        form->Chk_Light1->SetChecked(false);
-        form->Chk_Light2->SetChecked(false);
-    }
-    void Draw() {
-        form->DrawScene();
-        image = surface.ReadPixels();
-    }
-
     // Projects a scene point with the matrices the frame was drawn with.
     Probe Project(float x, float y, float h) {
         Probe p;
-        surface.MakeCurrent();
-        GLdouble mv[16], pr[16];
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
         GLdouble wx, wy, wz;
-        if (!gluProject(x, h, y, mv, pr, vp, &wx, &wy, &wz)) return p;
+        if (!ToWindow(x, y, h, wx, wy, wz)) return p;
         p.px = static_cast<int>(wx);
-        p.py = vp[3] - 1 - static_cast<int>(wy);
+        p.py = image.Height - 1 - static_cast<int>(wy);
         if (p.px < 0 || p.py < 0 || p.px >= image.Width || p.py >= image.Height) return p;
         GLfloat depth = 0;
         glReadPixels(p.px, static_cast<int>(wy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Form1.h"
-#include "gl/EglSurface.h"
+#include "tests/scene/FrameFixture.h"
 #include "tests/scene/Snapshot.h"
 
 namespace {
@@ -20,28 +19,12 @@ struct Box {  // pixel bounds, top row first
     int Width() const { return right - left + 1; }
 };
 
-struct TextFrames : ::testing::Test {
-    EglSurface surface{598, 300};
-    std::unique_ptr<TForm1> form;
-    RgbaImage image;
-
+struct TextFrames : FrameFixture {
     void SetUp() override {
-        FormEnvironment env;
-        env.View = &surface;
-        form = std::make_unique<TForm1>(env);
-        form->OnCreate(form.get());
-        ASSERT_TRUE(surface.MakeCurrent()) << surface.Error();
-        form->OnShow(form.get());
-        form->Chk_Light1->SetChecked(false);
-        form->Chk_Light2->SetChecked(false);
+        FrameFixture::SetUp();
+        LightsOff();
         form->Chk_Text_Vibrate->SetChecked(false);  // the text stays where it is set
         form->Chk_DrawText->SetChecked(true);
-    }
-    void TearDown() override { form.reset(); }
-
-    void Draw() {
-        form->DrawScene();
-        image = surface.ReadPixels();
     }
 
     // The pixels the text adds to the frame: the frame with it against the same frame without.
@@ -69,14 +52,9 @@ struct TextFrames : ::testing::Test {
     // Width in pixels of the bright grey line crossing the row of a scene point, measured
     // along that row from the brightest pixel near the point.
     int LineWidthAt(float x, float y, float h) {
-        surface.MakeCurrent();
-        GLdouble mv[16], pr[16], wx, wy, wz;
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        if (!gluProject(x, h, y, mv, pr, vp, &wx, &wy, &wz)) return -1;
-        const int px = static_cast<int>(wx), py = vp[3] - 1 - static_cast<int>(wy);
+        GLdouble wx, wy, wz;
+        if (!ToWindow(x, y, h, wx, wy, wz)) return -1;
+        const int px = static_cast<int>(wx), py = image.Height - 1 - static_cast<int>(wy);
         auto bright = [&](int cx) {
             if (cx < 0 || cx >= image.Width) return false;
             const std::uint8_t* c = image.At(cx, py);
