@@ -1,5 +1,6 @@
 // Any bytes as a bitmap file, all the way to the 64 x 64 texels: a clear error or a
 // picture, never a crash or a read outside the pixels.
+#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -9,6 +10,10 @@
 #include "qt/BitmapFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A header may declare a picture of any size; the decoder then clears all of it.
+    // A smaller ceiling than the program's keeps the runs quick without losing paths.
+    static const bool limited = (QImageReader::setAllocationLimit(8), true);
+    (void)limited;
     static TextureImage tex{};
     try {
         const Bitmap bmp = DecodeBitmap(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.bmp");
