@@ -406,6 +406,24 @@ TEST_F(MainWindowTest, MouseOnTheViewReachesTheViewPanel) {
     }
 }
 
+// A left drag in the real view turns the view: the angle sliders move (3 steps a pixel,
+// against the motion), their labels follow and the view draws.
+TEST_F(MainWindowTest, DraggingInTheViewMovesTheAngleSliders) {
+    GLView* view = program.View();
+    const int frames = form->FramesDrawn();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QTest::mouseMove(view, QPoint(120, 90));  // 20 right, 10 up
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(120, 90));
+    auto* tilt = Find<QSlider>("Tkb_X_Angle");
+    auto* turn = Find<QSlider>("Tkb_Z_Angle");
+    ASSERT_TRUE(tilt && turn);
+    EXPECT_EQ(tilt->value(), 150 - 3 * 10);
+    EXPECT_EQ(turn->value(), -300 + 3 * 20);
+    EXPECT_EQ(Find<QLabel>("Lbl_Z_Angle")->text(), QString("-24.0"));
+    EXPECT_GE(form->FramesDrawn(), frames + 2);  // one frame for each slider moved
+    EXPECT_FALSE(form->MouseDrag[0]);          // the release ended the drag
+}
+
 TEST_F(MainWindowTest, TheColourDialogAnswersInModelColours) {
     struct Case {
         bool accept;
