@@ -204,7 +204,7 @@ public:
     // [SECTION] Drawing                                -> scene/
     //-------------------------------------------------------------------------
     void DrawScene();                      // one whole frame
-    void InitModuleShape(ShapeParam& s);   // reads the controls, presets place, size, style
+    void InitModuleShape(ShapeParam& s);   // presets place, size, style; reads the controls unless a frame already has
     void DrawRobots();                     // scene/Robots.cpp
     void DrawLoadPorts();                  // scene/LoadPorts.cpp
     void DrawFoup(ShapeParam s);
