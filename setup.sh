@@ -2,7 +2,7 @@
 # Kelvorin set-up on Debian 12: installs the Debian packages that are missing, configures
 # and builds, then starts the program (`run`) or runs every test (`test`).
 #
-# `test` runs three builds in turn and stops at the first failure:
+# `run` builds the program alone in build-run/; `test` runs three builds in turn and stops at the first failure:
 #   build/       the program and every test (unit, pictures, window under Xvfb, scripts, long run)
 #   build-asan/  the core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-fuzz/  the fuzzers (clang's libFuzzer), each for KELVORIN_FUZZ_SECONDS (default 60)
@@ -41,11 +41,17 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+if [ "$mode" = run ]; then
+  # The program alone, in a folder of its own: it needs none of the test packages, and
+  # the test build's cache (tests on) is never switched back and forth with this one.
+  cmake -S . -B build-run -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=OFF \
+    -DKELVORIN_BENCH=OFF
+  cmake --build build-run -j2 --target kelvorin
+  exec build-run/qt/kelvorin
+fi
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=ON
 cmake --build build -j2
-if [ "$mode" = run ]; then
-  exec build/qt/kelvorin
-fi
 
 echo "== every test"
 ctest --test-dir build --output-on-failure -j2
