@@ -184,12 +184,16 @@ void TForm1::CreateLayout() {
     b.Group(NAMED(GroupBox7), GroupBox5, {144, 14, 129, 163}, "VAC");
     b.Check(NAMED(Chk_RBT_MultiDraw), GroupBox5, {8, 24, 80, kCheck}, "Multi Draw", false, &F::Chk_RBT_MultiDrawClick)->SetVisible(false);
     const Handler axis = &F::Tkb_RBT_AxisChange;
+    // The robot value labels are right-aligned, so the numbers line up at their right edge.
+    auto axisValue = [&b](TLabel*& slot, const char* name, TWinContainer* parent, int top, const char* text) {
+        b.Value(slot, name, parent, 26, top, 40, text)->Alignment = TAlignment::taRightJustify;
+    };
     TWinContainer* A = GroupBox8;
-    b.Caption(A, 8, 12, "R1:"); b.Value(NAMED(Lbl_RBT1_R1Axis), A, 26, 12, 40, "---.--"); b.Track(NAMED(Tkb_RBT1_R1Axis), A, 68, 12, 57, -100, 100, -20, axis);
-    b.Caption(A, 8, 24, "R2:"); b.Value(NAMED(Lbl_RBT1_R2Axis), A, 26, 24, 40, "---.--"); b.Track(NAMED(Tkb_RBT1_R2Axis), A, 68, 24, 57, -20, 100, 0, axis);
-    b.Caption(A, 8, 36, "Z:");  b.Value(NAMED(Lbl_RBT1_ZAxis), A, 26, 36, 40, "---.--");  b.Track(NAMED(Tkb_RBT1_ZAxis), A, 68, 36, 57, 0, 1500, 0, axis);
-    b.Caption(A, 8, 48, "T:");  b.Value(NAMED(Lbl_RBT1_TAxis), A, 26, 48, 40, "---.-");   b.Track(NAMED(Tkb_RBT1_TAxis), A, 68, 48, 57, -3600, 3600, 0, axis);
-    b.Caption(A, 8, 60, "X:");  b.Value(NAMED(Lbl_RBT1_XAxis), A, 26, 60, 40, "---.--");  b.Track(NAMED(Tkb_RBT1_XAxis), A, 68, 60, 57, -5000, 5000, 0, axis);
+    b.Caption(A, 8, 12, "R1:"); axisValue(NAMED(Lbl_RBT1_R1Axis), A, 12, "---.--"); b.Track(NAMED(Tkb_RBT1_R1Axis), A, 68, 12, 57, -100, 100, -20, axis);
+    b.Caption(A, 8, 24, "R2:"); axisValue(NAMED(Lbl_RBT1_R2Axis), A, 24, "---.--"); b.Track(NAMED(Tkb_RBT1_R2Axis), A, 68, 24, 57, -20, 100, 0, axis);
+    b.Caption(A, 8, 36, "Z:");  axisValue(NAMED(Lbl_RBT1_ZAxis), A, 36, "---.--");  b.Track(NAMED(Tkb_RBT1_ZAxis), A, 68, 36, 57, 0, 1500, 0, axis);
+    b.Caption(A, 8, 48, "T:");  axisValue(NAMED(Lbl_RBT1_TAxis), A, 48, "---.-");   b.Track(NAMED(Tkb_RBT1_TAxis), A, 68, 48, 57, -3600, 3600, 0, axis);
+    b.Caption(A, 8, 60, "X:");  axisValue(NAMED(Lbl_RBT1_XAxis), A, 60, "---.--");  b.Track(NAMED(Tkb_RBT1_XAxis), A, 68, 60, 57, -5000, 5000, 0, axis);
     b.Check(NAMED(Chk_RBT1_DualArm), A, {8, 72, 80, kCheck}, "Dual Arm", false, &F::Chk_RBT1_DualArmClick)->SetEnabled(false);
     b.Check(NAMED(Chk_RBT1_R1_Wafer), A, {8, 90, 56, kCheck}, "R1 Waf", false, &F::Chk_RBT_WaferClick);
     b.Check(NAMED(Chk_RBT1_R2_Wafer), A, {64, 90, 56, kCheck}, "R2 Waf", false, &F::Chk_RBT_WaferClick)->SetEnabled(false);
@@ -201,11 +205,11 @@ void TForm1::CreateLayout() {
          "L/L1-Ret(Dn)", "L/L1-Ext(Up)", "L/L1-Ext(Dn)"}, &F::Cmb_RBT_PosChange);
     b.Caption(A, 8, 144, "Slot:"); b.Combo(NAMED(Cmb_RBT1_Slot), A, {32, 142, 41, 0}, {}, &F::Cmb_RBT_PosChange)->Tag = -1;
     TWinContainer* W = GroupBox7;
-    b.Caption(W, 8, 12, "R1:"); b.Value(NAMED(Lbl_RBT2_R1Axis), W, 26, 12, 40, "---.--"); b.Track(NAMED(Tkb_RBT2_R1Axis), W, 68, 12, 57, -100, 100, -20, axis);
-    b.Caption(W, 8, 24, "R2:"); b.Value(NAMED(Lbl_RBT2_R2Axis), W, 26, 24, 40, "---.--"); b.Track(NAMED(Tkb_RBT2_R2Axis), W, 68, 24, 57, -20, 100, 0, axis);
-    b.Caption(W, 8, 36, "Z:");  b.Value(NAMED(Lbl_RBT2_ZAxis), W, 26, 36, 40, "---.--");  b.Track(NAMED(Tkb_RBT2_ZAxis), W, 68, 36, 57, 0, 1500, 0, axis);
-    b.Caption(W, 8, 48, "T:");  b.Value(NAMED(Lbl_RBT2_TAxis), W, 26, 48, 40, "---.-");   b.Track(NAMED(Tkb_RBT2_TAxis), W, 68, 48, 57, -3600, 3600, 0, axis);
-    b.Caption(W, 8, 60, "X:");  b.Value(NAMED(Lbl_RBT2_XAxis), W, 26, 60, 40, "---.--");  b.Track(NAMED(Tkb_RBT2_XAxis), W, 68, 60, 57, -5000, 5000, 0, axis);
+    b.Caption(W, 8, 12, "R1:"); axisValue(NAMED(Lbl_RBT2_R1Axis), W, 12, "---.--"); b.Track(NAMED(Tkb_RBT2_R1Axis), W, 68, 12, 57, -100, 100, -20, axis);
+    b.Caption(W, 8, 24, "R2:"); axisValue(NAMED(Lbl_RBT2_R2Axis), W, 24, "---.--"); b.Track(NAMED(Tkb_RBT2_R2Axis), W, 68, 24, 57, -20, 100, 0, axis);
+    b.Caption(W, 8, 36, "Z:");  axisValue(NAMED(Lbl_RBT2_ZAxis), W, 36, "---.--");  b.Track(NAMED(Tkb_RBT2_ZAxis), W, 68, 36, 57, 0, 1500, 0, axis);
+    b.Caption(W, 8, 48, "T:");  axisValue(NAMED(Lbl_RBT2_TAxis), W, 48, "---.-");   b.Track(NAMED(Tkb_RBT2_TAxis), W, 68, 48, 57, -3600, 3600, 0, axis);
+    b.Caption(W, 8, 60, "X:");  axisValue(NAMED(Lbl_RBT2_XAxis), W, 60, "---.--");  b.Track(NAMED(Tkb_RBT2_XAxis), W, 68, 60, 57, -5000, 5000, 0, axis);
     b.Check(NAMED(Chk_RBT2_DualArm), W, {8, 72, 80, kCheck}, "Dual Arm", false, &F::Chk_RBT1_DualArmClick)->SetEnabled(false);
     b.Check(NAMED(Chk_RBT2_R1_Wafer), W, {8, 90, 56, kCheck}, "R1 Waf", false, &F::Chk_RBT_WaferClick);
     b.Check(NAMED(Chk_RBT2_R2_Wafer), W, {64, 90, 56, kCheck}, "R2 Waf", false, &F::Chk_RBT_WaferClick)->SetEnabled(false);
@@ -214,6 +218,9 @@ void TForm1::CreateLayout() {
     b.Caption(W, 8, 126, "Pos:"); b.Combo(NAMED(Cmb_RBT2_Pos), W, {32, 124, 85, 0},
         {"Home", "L/L1-Ret(Up)", "L/L1-Ret(Dn)", "L/L1-Ext(Up)", "L/L1-Ext(Dn)", "PM1-Ret(Up)", "PM1-Ret(Dn)",
          "PM1-Ext(Up)", "PM1-Ext(Dn)", "PM2-Ret(Up)", "PM2-Ret(Dn)", "PM2-Ext(Up)", "PM2-Ext(Dn)"}, &F::Cmb_RBT_PosChange)->Tag = 1;
+    // The second arm is moved by code only (teach poses, the robot test): its bars and values stay greyed.
+    for (TControl* c : std::initializer_list<TControl*>{Tkb_RBT1_R2Axis, Lbl_RBT1_R2Axis, Tkb_RBT2_R2Axis, Lbl_RBT2_R2Axis})
+        c->SetEnabled(false);
 
     // Equipment
     TWinContainer* E = GroupBox9;

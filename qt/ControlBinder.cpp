@@ -76,6 +76,8 @@ Made MakeGroupBox(TGroupBox& c, QWidget* parent) {
 Made MakeLabel(TLabel& c, QWidget* parent) {
     auto* w = new QLabel(parent);
     w->setTextFormat(Qt::PlainText);
+    const Qt::Alignment horizontal = c.Alignment == TAlignment::taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
+    w->setAlignment(horizontal | Qt::AlignVCenter);
     if (c.Bold) {
         QFont f = w->font();
         f.setBold(true);

@@ -193,9 +193,12 @@ private:
 // [SECTION] Leaf controls
 //-----------------------------------------------------------------------------
 
+enum class TAlignment { taLeftJustify, taRightJustify };
+
 class TLabel : public TControl {
 public:
     TLabel(std::string name, TWinContainer* parent) : TControl(ControlKind::Label, std::move(name), parent) {}
+    TAlignment Alignment = TAlignment::taLeftJustify;  // design-time: where the text sits in the label's box
 };
 
 class TButton : public TControl {

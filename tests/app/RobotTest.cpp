@@ -36,6 +36,38 @@ struct DragCase {
     const char* text;
 };
 
+// R2 is moved by code alone: its bars and value labels start greyed and stay greyed
+// through a pose, the robot test and the animation, while code still moves the bars
+// and the labels still follow them.
+TEST_F(RobotAxes, TheSecondArmStaysGreyedWhileCodeMovesIt) {
+    const auto greyed = [this] {
+        for (TControl* c : std::initializer_list<TControl*>{form->Tkb_RBT1_R2Axis, form->Lbl_RBT1_R2Axis,
+                                                             form->Tkb_RBT2_R2Axis, form->Lbl_RBT2_R2Axis})
+            if (c->Enabled()) return ::testing::AssertionFailure() << c->Name() << " is enabled";
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(greyed()) << "after start-up";
+
+    form->Tkb_RBT2_R2Axis->SetPosition(50);
+    EXPECT_EQ(form->Lbl_RBT2_R2Axis->Caption(), "0.50");
+    form->Cmb_RBT2_Pos->SelectAsUser(7);  // PM1-Ext(Up) puts R2 back to 0
+    EXPECT_EQ(form->Tkb_RBT2_R2Axis->Position(), 0);
+    EXPECT_EQ(form->Lbl_RBT2_R2Axis->Caption(), "0.00");
+    EXPECT_TRUE(greyed()) << "after a VAC pose";
+
+    form->Tkb_RBT1_R2Axis->SetPosition(30);
+    form->Btn_RBT_Test->Click();  // starts from every axis at 0
+    EXPECT_EQ(form->Tkb_RBT1_R2Axis->Position(), 0);
+    for (int i = 0; i < 3; ++i) form->Tim_RBT_Test->Fire();
+    form->Btn_RBT_Test->Click();
+    EXPECT_TRUE(greyed()) << "after the robot test";
+
+    form->Btn_AnimationStart->Click();
+    for (int i = 0; i < 40; ++i) form->Tim_Animation->Fire();
+    EXPECT_GT(form->Tkb_RBT1_ZAxis->Position(), 0) << "the animation has moved the robots";
+    EXPECT_TRUE(greyed()) << "after animation ticks";
+}
+
 TEST_F(RobotAxes, EachBarUpdatesOnlyItsOwnLabelAndRendersOnce) {
     using F = TForm1;
     // In sequence: a bar already at the position would raise nothing.

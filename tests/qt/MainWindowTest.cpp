@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QOpenGLContext>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -88,9 +89,12 @@ TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
     struct Slider {
         const char* name;
         int min, max, value;
+        bool enabled;
     };
-    for (const Slider& s : {Slider{"Tkb_X_Angle", -900, 900, 150}, Slider{"Tkb_Zoom", -4000, 500, -250},
-                            Slider{"Tkb_Z_Angle", -3600, 3600, -300}, Slider{"Tkb_RBT1_R2Axis", -20, 100, 0}}) {
+    for (const Slider& s : {Slider{"Tkb_X_Angle", -900, 900, 150, true}, Slider{"Tkb_Zoom", -4000, 500, -250, true},
+                            Slider{"Tkb_Z_Angle", -3600, 3600, -300, true},
+                            Slider{"Tkb_RBT1_R2Axis", -20, 100, 0, false},
+                            Slider{"Tkb_RBT2_R2Axis", -20, 100, 0, false}}) {
         SCOPED_TRACE(s.name);
         auto* w = Find<QSlider>(s.name);
         ASSERT_NE(w, nullptr);
@@ -99,6 +103,7 @@ TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
         EXPECT_EQ(w->minimum(), s.min);
         EXPECT_EQ(w->maximum(), s.max);
         EXPECT_EQ(w->value(), s.value);
+        EXPECT_EQ(w->isEnabled(), s.enabled);
     }
 
     struct Check {
@@ -146,6 +151,22 @@ TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
     EXPECT_TRUE(value->font().bold());
     EXPECT_EQ(caption->text(), "Back Color:");
     EXPECT_FALSE(caption->font().bold());
+
+    // The robot values line up at their right edge; the R2 values are greyed.
+    struct Value {
+        const char* name;
+        Qt::Alignment horizontal;
+        bool enabled;
+    };
+    for (const Value& v : {Value{"Lbl_RBT1_R1Axis", Qt::AlignRight, true}, Value{"Lbl_RBT2_XAxis", Qt::AlignRight, true},
+                           Value{"Lbl_RBT1_R2Axis", Qt::AlignRight, false}, Value{"Lbl_RBT2_R2Axis", Qt::AlignRight, false},
+                           Value{"Lbl_X_Angle", Qt::AlignLeft, true}}) {
+        SCOPED_TRACE(v.name);
+        auto* w = Find<QLabel>(v.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->alignment() & Qt::AlignHorizontal_Mask, v.horizontal);
+        EXPECT_EQ(w->isEnabled(), v.enabled);
+    }
 
     // Hidden in the design: the robot test button, the GV2 valve.
     EXPECT_TRUE(Find("Btn_RBT_Test")->isHidden());
@@ -354,6 +375,19 @@ TEST_F(MainWindowTest, PresentedFramesReachTheScreenWithoutGLErrors) {
         (void)QTest::qWaitFor([&] { return ScreenPixel(container, p) == expected; }, kWaitMs);
         EXPECT_EQ(ScreenPixel(container, p), expected);
     }
+}
+
+// The view is opaque: no alpha in the format asked for nor in the one the context got,
+// so a compositing desktop can never show through it.
+TEST_F(MainWindowTest, TheViewHasNoAlphaChannel) {
+    GLView* view = program.View();
+    EXPECT_LE(view->requestedFormat().alphaBufferSize(), 0);
+    ASSERT_TRUE(view->MakeCurrent());
+    EXPECT_LE(QOpenGLContext::currentContext()->format().alphaBufferSize(), 0);
+    GLint alphaBits = -1;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    EXPECT_EQ(alphaBits, 0);
+    view->Release();
 }
 
 TEST_F(MainWindowTest, MouseOnTheViewReachesTheViewPanel) {
