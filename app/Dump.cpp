@@ -1,5 +1,6 @@
 #include "app/Dump.h"
 
+#include "app/Format.h"
 #include "gl/Lights.h"
 
 namespace {
@@ -114,7 +115,7 @@ Json Text(const TextParam& t) {
     o.Add("PosX", t.PosX);
     o.Add("PosY", t.PosY);
     o.Add("PosZ", t.PosZ);
-    o.Add("Text", t.Text);
+    o.Add("Text", FromTextRecord(t.Text));  // the record is Latin-1; the dump is UTF-8
     o.Add("DirLock", t.DirLock);
     o.Add("Color", t.Color);
     o.Add("Alpha", t.Alpha);

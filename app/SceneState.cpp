@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "app/Form1.h"
+#include "app/Format.h"
 #include "gl/Lights.h"
 
 namespace {
@@ -80,7 +81,7 @@ void TForm1::ReadControls() {
     Text.PosZ = Scaled(Tkb_Text_Z, 0.01L);
     TextVibrate = Chk_Text_Vibrate->Checked();
     if (TextVibrate) Text.PosZ += TextVibrateOffset;
-    Text.Text = Edt_TextData->Text();
+    Text.Text = ToTextRecord(Edt_TextData->Text());  // one byte per character typed
     Text.DirLock = Chk_TextDir_Lock->Checked();
     Text.Color = clWhite;
     Text.Alpha = Alpha;

@@ -23,7 +23,7 @@ QSurfaceFormat GLView::ViewFormat() {
     f.setRedBufferSize(8);
     f.setGreenBufferSize(8);
     f.setBlueBufferSize(8);
-    f.setAlphaBufferSize(8);
+    f.setAlphaBufferSize(0);  // an opaque view: a compositor must never show the desktop through it
     f.setDepthBufferSize(24);
     return f;
 }

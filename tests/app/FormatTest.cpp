@@ -1,5 +1,8 @@
-// Fixed-point label text: sign, digits after the point, significant-digit rounding.
+// Fixed-point label text: sign, digits after the point, significant-digit rounding; and the
+// edit's text as the one-byte-per-place text record.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/Format.h"
 
@@ -41,6 +44,36 @@ TEST(FloatToStrF, UsesTheLocaleSeparator) {
     DecimalSeparator = ',';
     EXPECT_EQ(FloatToStrF(-2.5f, 5, 2), "-2,50");
     DecimalSeparator = '.';
+}
+
+}  // namespace
+
+namespace {
+
+struct RecordCase {
+    const char* name;
+    std::string typed;  // UTF-8, as the edit holds it
+    std::string record;
+};
+
+const RecordCase kRecordCases[] = {
+    {"ascii", "Robot Test", "Robot Test"},
+    {"latin1 letter", "R\xC3\x88" "bot", "R\xC8" "bot"},              // È keeps its Latin-1 code
+    {"beyond latin1", "1\xE2\x82\xAC", "1\xA0"},                 // € is one blank place
+    {"four-byte character", "\xF0\x9F\x98\x80!", "\xA0!"},       // an emoji is one place too
+    {"stray continuation byte", "a\x80" "b", "a\xA0" "b"},
+    {"cut-off sequence", "ab\xC3", "ab\xA0"},
+    {"overlong encoding", "\xC0\xAF", "\xA0\xA0"},                  // two bytes that start nothing
+    {"surrogate half", "\xED\xA0\x80", "\xA0\xA0\xA0"},
+};
+
+TEST(TextRecord, OneBytePerCharacter) {
+    for (const RecordCase& c : kRecordCases) EXPECT_EQ(ToTextRecord(c.typed), c.record) << c.name;
+}
+
+TEST(TextRecord, ReadsBackAsTheTypedLatin1Text) {
+    EXPECT_EQ(FromTextRecord(ToTextRecord("R\xC3\x88" "bot \xC3\xBF")), "R\xC3\x88" "bot \xC3\xBF");
+    EXPECT_EQ(FromTextRecord("1\xA0"), "1\xC2\xA0");
 }
 
 }  // namespace

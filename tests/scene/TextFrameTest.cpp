@@ -138,6 +138,35 @@ TEST_F(TextFrames, LockedTextKeepsItsPlaceOnScreenButFollowsTheZoom) {
     EXPECT_GT(std::abs(sceneTurned.top - scene.top) + std::abs(sceneTurned.bottom - scene.bottom), 4);
 }
 
+// One character typed takes one place, whatever its encoding: a character the stroke font
+// has no glyph for draws nothing and keeps its place, so every later character (and its
+// palette colour) stands where it stands after a space.
+TEST_F(TextFrames, ACharacterBeyondAsciiTakesOnePlace) {
+    form->Cmb_TextSize->SetItemIndex(2);  // "L": a shift of one place is plain to see
+    form->Edt_TextData->SetText("Ro t Test");
+    Draw();
+    const RgbaImage withSpace = image;
+    struct Case {
+        const char* name;
+        const char* typed;
+    };
+    for (const Case c : {Case{"latin1", "Ro\xC3\x88t Test"}, Case{"beyond-latin1", "Ro\xE2\x82\xACt Test"},
+                         Case{"four-bytes", "Ro\xF0\x9F\x98\x80t Test"}}) {
+        form->Edt_TextData->SetText(c.typed);
+        Draw();
+        EXPECT_TRUE(image.Pixels == withSpace.Pixels) << c.name << "; picture " << SaveFailureImage(image, c.name);
+    }
+}
+
+// The edit's limit counts characters, so 20 two-byte characters are 20 places.
+TEST_F(TextFrames, TheEditLimitCountsCharacters) {
+    std::string typed;
+    for (int i = 0; i < 25; ++i) typed += "\xC3\x88";
+    form->Edt_TextData->SetText(typed);
+    form->ReadControls();
+    EXPECT_EQ(form->Text.Text, std::string(20, '\xC8'));
+}
+
 TEST_F(TextFrames, EmptyTextDrawsNothing) {
     form->Edt_TextData->SetText("");
     for (bool locked : {false, true}) {
