@@ -1,42 +1,9 @@
-// The transfer animation: start and stop, the start state, and the engine that plays
-// the script of app/AnimationScript.cpp one tick at a time. It moves the tool only as
-// a user could, through the controls, and lets their handlers read and draw.
-#include <utility>
-
-#include "app/AnimationScript.h"
+// The window's side of the transfer animation and the robot test: their buttons and
+// timers, the start state, and the view's turn while either plays. The motion itself
+// is the step table and robot-test table of motion/, played through FormActuators.
 #include "app/Form1.h"
-
-namespace {
-
-using script::Axis;
-using script::Op;
-
-// The animated bars of each robot, in StepMotion order: R1, T, Z, X.
-constexpr TTrackBar* TForm1::*kAxisBars[2][4] = {
-    {&TForm1::Tkb_RBT1_R1Axis, &TForm1::Tkb_RBT1_TAxis, &TForm1::Tkb_RBT1_ZAxis, &TForm1::Tkb_RBT1_XAxis},
-    {&TForm1::Tkb_RBT2_R1Axis, &TForm1::Tkb_RBT2_TAxis, &TForm1::Tkb_RBT2_ZAxis, &TForm1::Tkb_RBT2_XAxis},
-};
-
-int Field(const TeachPos& p, Axis axis) {
-    switch (axis) {
-        case Axis::R1: return p.R1;
-        case Axis::T: return p.T;
-        case Axis::Z: return p.Z;
-        case Axis::X: return p.X;
-    }
-    return 0;
-}
-
-// A bar only raises its change event when it moves. The write that closes a muted run
-// must draw what the run moved even when its own axis stands still (the VAC Z while
-// the VAC turns from PM2 to PM1), so there the handler is run anyway.
-void Write(TTrackBar* bar, int position, bool mustDraw) {
-    const int before = bar->Position();
-    bar->SetPosition(position);
-    if (mustDraw && bar->Position() == before && bar->OnChange) bar->OnChange(bar);
-}
-
-}  // namespace
+#include "app/FormActuators.h"
+#include "motion/RobotTest.h"
 
 // Fills (true) or empties (false) every slot of one FOUP; ports other than 0 and 1 are ignored.
 void TForm1::SetFoupSlots(int port, bool present) {
@@ -87,66 +54,10 @@ void TForm1::ResetAnimation() {
     SuppressEvents = false;
 }
 
-// Runs the actions of the current step for the current tick, then moves on.
+// One tick of the transfer, then the view's turn.
 void TForm1::AnimationStep() {
-    using namespace script;
-    const int t = AnimTick;
-    bool closing = false;  // the previous action ended a muted run
-
-    auto value = [&](const Point& p, int robot, Axis axis) -> float {
-        if (p.slot) return SlotHeight(p.port, p.ext, p.up);
-        return static_cast<float>(Field(TeachTable[robot][p.row], axis));
-    };
-
-    for (const Action& a : TransferScript()[AnimStep].actions) {
-        const bool mustDraw = std::exchange(closing, false);
-        if (a.op != Op::Item && !a.when.Has(t)) continue;
-        switch (a.op) {
-            case Op::MuteOn: SuppressEvents = true; break;
-            case Op::MuteOff:
-                SuppressEvents = false;
-                closing = true;
-                break;
-            case Op::Move: {
-                const int robot = static_cast<int>(a.robot);
-                const int axis = static_cast<int>(a.axis);
-                AxisMotion& m = StepMotion[robot][axis];
-                if (t == 0) {
-                    m.Start = value(a.from, robot, a.axis);
-                    m.End = value(a.to, robot, a.axis);
-                    m.Delta = m.End - m.Start;
-                }
-                const double position = static_cast<double>(t) * m.Delta / kLastTick + m.Start;
-                Write(this->*kAxisBars[robot][axis], static_cast<int>(position), mustDraw);  // toward zero
-                break;
-            }
-            case Op::AlgSweep: Write(Tkb_ALG_Angle, t * 360 / kLastTick, mustDraw); break;
-            case Op::Select: (this->*a.combo)->SetItemIndex(a.item); break;
-            case Op::SelectSlot: Cmb_RBT1_Slot->SetItemIndex(AnimSlot); break;
-            case Op::ApplyPose: Cmb_RBT_PosChange(this->*a.combo); break;
-            case Op::Redraw: Cmb_EquipmentChange(nullptr); break;
-            case Op::Box: (this->*a.box)->SetChecked(a.on); break;
-            case Op::FoupSlot: FoupSlots[a.port][AnimSlot] = a.on; break;
-            case Op::EndStep: AnimTick = kLastTick; break;
-            case Op::Item: {  // one item over its first window, the other over its second
-                const bool first = a.when.Has(t);
-                if (!first && !a.thenWhen.Has(t)) break;
-                TComboBox* combo = this->*a.combo;
-                combo->SetItemIndex(first ? a.item : a.thenItem);
-                Cmb_EquipmentChange(combo);  // an item set from code raises no event
-                break;
-            }
-        }
-    }
-
-    if (++AnimTick > kLastTick) {
-        AnimTick = 0;
-        if (++AnimStep > kLastStep) {
-            AnimStep = 0;
-            AnimSlot = (AnimSlot + 1) % kFoupSlotCount;
-            Cmb_RBT1_Slot->SetItemIndex(AnimSlot);
-        }
-    }
+    FormActuators act(*this);
+    transfer_.Tick(*this, act);
     TurnViewIfRotating();
 }
 
@@ -156,4 +67,27 @@ void TForm1::TurnViewIfRotating() {
     if (!RbtTestRotate) return;
     Tkb_Z_Angle->SetPosition(Tkb_Z_Angle->Position() + 5);
     if (Tkb_Z_Angle->Position() >= Tkb_Z_Angle->Max()) Tkb_Z_Angle->SetPosition(Tkb_Z_Angle->Min());
+}
+
+// The robot test's button is kept hidden; the handlers still belong to the window.
+void TForm1::Btn_RBT_TestClick(TObject*) {
+    RbtTestRunning = !RbtTestRunning;
+    Btn_RBT_Test->SetCaption(RbtTestRunning ? "RBT Test Stop" : "RBT Test Start");
+    if (RbtTestRunning) {
+        for (TTrackBar* bar : {Tkb_RBT1_R1Axis, Tkb_RBT1_R2Axis, Tkb_RBT1_ZAxis, Tkb_RBT1_TAxis, Tkb_RBT1_XAxis}) bar->SetPosition(0);
+        Chk_RBT1_R1_Wafer->SetChecked(false);
+        Chk_RBT1_R2_Wafer->SetChecked(false);
+        for (TTrackBar* bar : {Tkb_RBT2_R1Axis, Tkb_RBT2_R2Axis, Tkb_RBT2_ZAxis, Tkb_RBT2_TAxis, Tkb_RBT2_XAxis}) bar->SetPosition(0);
+        Chk_RBT2_R1_Wafer->SetChecked(false);
+        Chk_RBT2_R2_Wafer->SetChecked(false);
+        RbtTestPhase = 0;
+        RbtTestTick = 0;
+    }
+    Tim_RBT_Test->SetEnabled(RbtTestRunning);
+}
+
+void TForm1::Tim_RBT_TestTimer(TObject*) {
+    FormActuators act(*this);
+    motion::RobotTestTick(*this, act);
+    TurnViewIfRotating();
 }

@@ -4,21 +4,20 @@
 // [SECTION] Construction and services
 // [SECTION] Controls (names as the panel shows them)
 // [SECTION] Window lifecycle and redraw timers     -> app/Form1Lifecycle.cpp, app/Form1Layout.cpp
-// [SECTION] Scene state                            -> app/SceneState.cpp
+// [SECTION] Scene state and drawing                -> app/ReadControls.cpp (the frame: scene/Frame.h)
 // [SECTION] View navigation                        -> app/ViewHandlers.cpp
 // [SECTION] Settings panels                        -> app/SettingsHandlers.cpp
-// [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp, app/Teach.cpp
-// [SECTION] Animation and robot test               -> app/Animation.cpp, app/AnimationScript.cpp, app/RobotTestMotion.cpp
-// [SECTION] Drawing                                -> scene/DrawScene.cpp
+// [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp (the rows: motion/Teach.h)
+// [SECTION] Animation and robot test               -> app/Animation.cpp, app/FormActuators.cpp (the tables: motion/)
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/SceneState.h"
-#include "gl/Shape.h"
 #include "gl/Surface.h"
+#include "motion/Transfer.h"
+#include "scene/SceneState.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
@@ -135,9 +134,10 @@ public:
     void Chk_x2Click(TObject* Sender);
 
     //-------------------------------------------------------------------------
-    // [SECTION] Scene state
+    // [SECTION] Scene state and drawing
     //-------------------------------------------------------------------------
-    void ReadControls();
+    void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
+    void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state
 
     //-------------------------------------------------------------------------
     // [SECTION] View navigation
@@ -187,40 +187,15 @@ public:
     void Tim_RBT_TestTimer(TObject* Sender);
     void SetFoupSlots(int port, bool present);
     void ResetAnimation();      // the tool as the transfer demonstration starts from
-    void AnimationStep();       // one tick of the transfer script (app/AnimationScript.cpp)
+    void AnimationStep();       // one tick of the transfer (motion/Transfer.h), then the view's turn
     void TurnViewIfRotating();  // "Rotate": half a degree per tick of either timer
-
-    // One animated axis over the current step, in track-bar units. Taken on the step's
-    // first tick, so a slot picked in mid-step does not bend a motion already under way.
-    struct AxisMotion {
-        float Start = 0, End = 0, Delta = 0;
-    };
-
-private:
-    std::array<std::array<AxisMotion, 4>, 2> StepMotion{};  // [ATM, VAC][R1, T, Z, X]
-
-public:
-    //-------------------------------------------------------------------------
-    // [SECTION] Drawing                                -> scene/
-    //-------------------------------------------------------------------------
-    void DrawScene();                      // one whole frame
-    void InitModuleShape(ShapeParam& s);   // presets place, size, style; reads the controls unless a frame already has
-    void DrawRobots();                     // scene/Robots.cpp
-    void DrawLoadPorts();                  // scene/LoadPorts.cpp
-    void DrawFoup(ShapeParam s);
-    void DrawEfem();                       // scene/Efem.cpp
-    void DrawAligner(ShapeParam s);
-    void DrawLoadLock();                   // scene/LoadLock.cpp
-    void DrawValve(ShapeParam s);
-    void DrawTransferModule();             // scene/TransferModule.cpp
-    void DrawProcessModules();             // scene/ProcessModules.cpp
-    void DrawProcessModule(ShapeParam s);
 
 private:
     void CreateLayout();  // every control at its design place, with its design values and handler
     TTimer* MakeTimer(const char* name, int interval, bool enabled, void (TForm1::*handler)(TObject*));
 
     FormEnvironment env_;
+    motion::TransferEngine transfer_;  // the transfer's memory of the current step
     std::vector<std::unique_ptr<TTimer>> timers_;
     std::unique_ptr<TColorDialog> colorDialog_;
     int framesDrawn_ = 0;

@@ -6,8 +6,10 @@
 // equipment and text groups) the places below keep each caption left of its control
 // and each value label between caption and track bar.
 #include <functional>
+#include <string>
 
 #include "app/Form1.h"
+#include "motion/Teach.h"
 
 namespace {
 
@@ -100,6 +102,49 @@ private:
     TForm1& f_;
 };
 
+// The axis rows of a robot block: caption, top, range, design position, value before the first update.
+struct AxisRow {
+    const char* axis;
+    const char* caption;
+    int top, min, max, position;
+    const char* dashes;
+};
+constexpr AxisRow kAxisRows[5] = {
+    {"R1", "R1:", 12, -100, 100, -20, "---.--"},
+    {"R2", "R2:", 24, -20, 100, 0, "---.--"},
+    {"Z", "Z:", 36, 0, 1500, 0, "---.--"},
+    {"T", "T:", 48, -3600, 3600, 0, "---.-"},
+    {"X", "X:", 60, -5000, 5000, 0, "---.--"},
+};
+
+// The "ATM" (RBT1) and "VAC" (RBT2) blocks share one layout; the names follow the robot's
+// number ("Tkb_RBT2_ZAxis"). Only the ATM block has the slot combo.
+struct RobotBlock {
+    motion::Robot robot;
+    int number;
+    TGroupBox* TForm1::*group;
+    TLabel* TForm1::*values[5];  // in the order of kAxisRows
+    TTrackBar* TForm1::*bars[5];
+    TCheckBox *TForm1::*dualArm, *TForm1::*wafer1, *TForm1::*wafer2;
+    TShape *TForm1::*body, *TForm1::*hand;
+    TComboBox* TForm1::*pos;
+};
+using F = TForm1;
+// clang-format off
+const RobotBlock kRobotBlocks[2] = {
+    {motion::Robot::Atm, 1, &F::GroupBox8,
+     {&F::Lbl_RBT1_R1Axis, &F::Lbl_RBT1_R2Axis, &F::Lbl_RBT1_ZAxis, &F::Lbl_RBT1_TAxis, &F::Lbl_RBT1_XAxis},
+     {&F::Tkb_RBT1_R1Axis, &F::Tkb_RBT1_R2Axis, &F::Tkb_RBT1_ZAxis, &F::Tkb_RBT1_TAxis, &F::Tkb_RBT1_XAxis},
+     &F::Chk_RBT1_DualArm, &F::Chk_RBT1_R1_Wafer, &F::Chk_RBT1_R2_Wafer, &F::Shp_Color_RBT1_Body, &F::Shp_Color_RBT1_Hand,
+     &F::Cmb_RBT1_Pos},
+    {motion::Robot::Vac, 2, &F::GroupBox7,
+     {&F::Lbl_RBT2_R1Axis, &F::Lbl_RBT2_R2Axis, &F::Lbl_RBT2_ZAxis, &F::Lbl_RBT2_TAxis, &F::Lbl_RBT2_XAxis},
+     {&F::Tkb_RBT2_R1Axis, &F::Tkb_RBT2_R2Axis, &F::Tkb_RBT2_ZAxis, &F::Tkb_RBT2_TAxis, &F::Tkb_RBT2_XAxis},
+     &F::Chk_RBT2_DualArm, &F::Chk_RBT2_R1_Wafer, &F::Chk_RBT2_R2_Wafer, &F::Shp_Color_RBT2_Body, &F::Shp_Color_RBT2_Hand,
+     &F::Cmb_RBT2_Pos},
+};
+// clang-format on
+
 const std::vector<std::string> kValveItems = {"Open", "Close", "Moving"};
 const std::vector<std::string> kPinItems = {"Up", "Mid", "Down"};
 
@@ -107,7 +152,6 @@ const std::vector<std::string> kPinItems = {"Up", "Mid", "Down"};
 
 void TForm1::CreateLayout() {
     Builder b(*this);
-    using F = TForm1;
 
     SetCaption(kDesignCaption);
     SetClientSize(kDesignClientWidth, kDesignClientHeight);
@@ -183,41 +227,36 @@ void TForm1::CreateLayout() {
     b.Group(NAMED(GroupBox8), GroupBox5, {8, 14, 129, 163}, "ATM");
     b.Group(NAMED(GroupBox7), GroupBox5, {144, 14, 129, 163}, "VAC");
     b.Check(NAMED(Chk_RBT_MultiDraw), GroupBox5, {8, 24, 80, kCheck}, "Multi Draw", false, &F::Chk_RBT_MultiDrawClick)->SetVisible(false);
-    const Handler axis = &F::Tkb_RBT_AxisChange;
-    // The robot value labels are right-aligned, so the numbers line up at their right edge.
-    auto axisValue = [&b](TLabel*& slot, const char* name, TWinContainer* parent, int top, const char* text) {
-        b.Value(slot, name, parent, 26, top, 40, text)->Alignment = TAlignment::taRightJustify;
-    };
-    TWinContainer* A = GroupBox8;
-    b.Caption(A, 8, 12, "R1:"); axisValue(NAMED(Lbl_RBT1_R1Axis), A, 12, "---.--"); b.Track(NAMED(Tkb_RBT1_R1Axis), A, 68, 12, 57, -100, 100, -20, axis);
-    b.Caption(A, 8, 24, "R2:"); axisValue(NAMED(Lbl_RBT1_R2Axis), A, 24, "---.--"); b.Track(NAMED(Tkb_RBT1_R2Axis), A, 68, 24, 57, -20, 100, 0, axis);
-    b.Caption(A, 8, 36, "Z:");  axisValue(NAMED(Lbl_RBT1_ZAxis), A, 36, "---.--");  b.Track(NAMED(Tkb_RBT1_ZAxis), A, 68, 36, 57, 0, 1500, 0, axis);
-    b.Caption(A, 8, 48, "T:");  axisValue(NAMED(Lbl_RBT1_TAxis), A, 48, "---.-");   b.Track(NAMED(Tkb_RBT1_TAxis), A, 68, 48, 57, -3600, 3600, 0, axis);
-    b.Caption(A, 8, 60, "X:");  axisValue(NAMED(Lbl_RBT1_XAxis), A, 60, "---.--");  b.Track(NAMED(Tkb_RBT1_XAxis), A, 68, 60, 57, -5000, 5000, 0, axis);
-    b.Check(NAMED(Chk_RBT1_DualArm), A, {8, 72, 80, kCheck}, "Dual Arm", false, &F::Chk_RBT1_DualArmClick)->SetEnabled(false);
-    b.Check(NAMED(Chk_RBT1_R1_Wafer), A, {8, 90, 56, kCheck}, "R1 Waf", false, &F::Chk_RBT_WaferClick);
-    b.Check(NAMED(Chk_RBT1_R2_Wafer), A, {64, 90, 56, kCheck}, "R2 Waf", false, &F::Chk_RBT_WaferClick)->SetEnabled(false);
-    b.Caption(A, 8, 110, "Body:"); b.Swatch(NAMED(Shp_Color_RBT1_Body), A, {40, 110, 17, kSwatch}, 0xE1E1E1);
-    b.Caption(A, 66, 110, "Hand:"); b.Swatch(NAMED(Shp_Color_RBT1_Hand), A, {100, 110, 17, kSwatch}, 0xE1FFFF);
-    b.Caption(A, 8, 126, "Pos:"); b.Combo(NAMED(Cmb_RBT1_Pos), A, {32, 124, 85, 0},
-        {"Home", "LP1-Ret(Up)", "LP1-Ret(Dn)", "LP1-Ext(Up)", "LP1-Ext(Dn)", "LP2-Ret(Up)", "LP2-Ret(Dn)",
-         "LP2-Ext(Up)", "LP2-Ext(Dn)", "ALG-Ret(Up)", "ALG-Ret(Dn)", "ALG-Ext(Up)", "ALG-Ext(Dn)", "L/L1-Ret(Up)",
-         "L/L1-Ret(Dn)", "L/L1-Ext(Up)", "L/L1-Ext(Dn)"}, &F::Cmb_RBT_PosChange);
-    b.Caption(A, 8, 144, "Slot:"); b.Combo(NAMED(Cmb_RBT1_Slot), A, {32, 142, 41, 0}, {}, &F::Cmb_RBT_PosChange)->Tag = -1;
-    TWinContainer* W = GroupBox7;
-    b.Caption(W, 8, 12, "R1:"); axisValue(NAMED(Lbl_RBT2_R1Axis), W, 12, "---.--"); b.Track(NAMED(Tkb_RBT2_R1Axis), W, 68, 12, 57, -100, 100, -20, axis);
-    b.Caption(W, 8, 24, "R2:"); axisValue(NAMED(Lbl_RBT2_R2Axis), W, 24, "---.--"); b.Track(NAMED(Tkb_RBT2_R2Axis), W, 68, 24, 57, -20, 100, 0, axis);
-    b.Caption(W, 8, 36, "Z:");  axisValue(NAMED(Lbl_RBT2_ZAxis), W, 36, "---.--");  b.Track(NAMED(Tkb_RBT2_ZAxis), W, 68, 36, 57, 0, 1500, 0, axis);
-    b.Caption(W, 8, 48, "T:");  axisValue(NAMED(Lbl_RBT2_TAxis), W, 48, "---.-");   b.Track(NAMED(Tkb_RBT2_TAxis), W, 68, 48, 57, -3600, 3600, 0, axis);
-    b.Caption(W, 8, 60, "X:");  axisValue(NAMED(Lbl_RBT2_XAxis), W, 60, "---.--");  b.Track(NAMED(Tkb_RBT2_XAxis), W, 68, 60, 57, -5000, 5000, 0, axis);
-    b.Check(NAMED(Chk_RBT2_DualArm), W, {8, 72, 80, kCheck}, "Dual Arm", false, &F::Chk_RBT1_DualArmClick)->SetEnabled(false);
-    b.Check(NAMED(Chk_RBT2_R1_Wafer), W, {8, 90, 56, kCheck}, "R1 Waf", false, &F::Chk_RBT_WaferClick);
-    b.Check(NAMED(Chk_RBT2_R2_Wafer), W, {64, 90, 56, kCheck}, "R2 Waf", false, &F::Chk_RBT_WaferClick)->SetEnabled(false);
-    b.Caption(W, 8, 110, "Body:"); b.Swatch(NAMED(Shp_Color_RBT2_Body), W, {40, 110, 17, kSwatch}, 0xE1E1E1);
-    b.Caption(W, 66, 110, "Hand:"); b.Swatch(NAMED(Shp_Color_RBT2_Hand), W, {100, 110, 17, kSwatch}, 0xE1FFFF);
-    b.Caption(W, 8, 126, "Pos:"); b.Combo(NAMED(Cmb_RBT2_Pos), W, {32, 124, 85, 0},
-        {"Home", "L/L1-Ret(Up)", "L/L1-Ret(Dn)", "L/L1-Ext(Up)", "L/L1-Ext(Dn)", "PM1-Ret(Up)", "PM1-Ret(Dn)",
-         "PM1-Ext(Up)", "PM1-Ext(Dn)", "PM2-Ret(Up)", "PM2-Ret(Dn)", "PM2-Ext(Up)", "PM2-Ext(Dn)"}, &F::Cmb_RBT_PosChange)->Tag = 1;
+    for (const RobotBlock& r : kRobotBlocks) {
+        const std::string n = std::to_string(r.number);
+        TWinContainer* G = this->*r.group;
+        for (int i = 0; i < 5; ++i) {
+            const AxisRow& a = kAxisRows[i];
+            const std::string axis = std::string("RBT") + n + "_" + a.axis + "Axis";
+            b.Caption(G, 8, a.top, a.caption);
+            // right-aligned, so the numbers line up at their right edge
+            b.Value(this->*r.values[i], ("Lbl_" + axis).c_str(), G, 26, a.top, 40, a.dashes)->Alignment =
+                TAlignment::taRightJustify;
+            b.Track(this->*r.bars[i], ("Tkb_" + axis).c_str(), G, 68, a.top, 57, a.min, a.max, a.position,
+                    &F::Tkb_RBT_AxisChange);
+        }
+        const std::string rbt = "RBT" + n;
+        b.Check(this->*r.dualArm, ("Chk_" + rbt + "_DualArm").c_str(), G, {8, 72, 80, kCheck}, "Dual Arm", false,
+                &F::Chk_RBT1_DualArmClick)->SetEnabled(false);
+        b.Check(this->*r.wafer1, ("Chk_" + rbt + "_R1_Wafer").c_str(), G, {8, 90, 56, kCheck}, "R1 Waf", false,
+                &F::Chk_RBT_WaferClick);
+        b.Check(this->*r.wafer2, ("Chk_" + rbt + "_R2_Wafer").c_str(), G, {64, 90, 56, kCheck}, "R2 Waf", false,
+                &F::Chk_RBT_WaferClick)->SetEnabled(false);
+        b.Caption(G, 8, 110, "Body:"); b.Swatch(this->*r.body, ("Shp_Color_" + rbt + "_Body").c_str(), G, {40, 110, 17, kSwatch}, 0xE1E1E1);
+        b.Caption(G, 66, 110, "Hand:"); b.Swatch(this->*r.hand, ("Shp_Color_" + rbt + "_Hand").c_str(), G, {100, 110, 17, kSwatch}, 0xE1FFFF);
+        b.Caption(G, 8, 126, "Pos:");
+        b.Combo(this->*r.pos, ("Cmb_" + rbt + "_Pos").c_str(), G, {32, 124, 85, 0}, motion::PoseItems(r.robot),
+                &F::Cmb_RBT_PosChange)->Tag = static_cast<int>(r.robot);
+        if (r.robot == motion::Robot::Atm) {
+            b.Caption(G, 8, 144, "Slot:");
+            b.Combo(NAMED(Cmb_RBT1_Slot), G, {32, 142, 41, 0}, {}, &F::Cmb_RBT_PosChange)->Tag = -1;
+        }
+    }
     // The second arm is moved by code only (teach poses, the robot test): its bars and values stay greyed.
     for (TControl* c : std::initializer_list<TControl*>{Tkb_RBT1_R2Axis, Lbl_RBT1_R2Axis, Tkb_RBT2_R2Axis, Lbl_RBT2_R2Axis})
         c->SetEnabled(false);

@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 #include "app/Format.h"
+#include "motion/Teach.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ void TForm1::Cmb_RBT_PosChange(TObject* Sender) {
     if (robot != 0 && robot != 1) return;
     if (row < 0 || row >= kTeachRows) return;  // nothing selected
     const TeachPos& e = TeachTable[robot][row];
+    const motion::TeachRow* named = motion::FindTeachRow(static_cast<motion::Robot>(robot), row);
 
     SuppressEvents = true;
     if (robot == 0) {
@@ -78,9 +80,9 @@ void TForm1::Cmb_RBT_PosChange(TObject* Sender) {
         Tkb_RBT1_TAxis->SetPosition(e.T);
         Tkb_RBT1_XAxis->SetPosition(e.X);
         int z = e.Z;
-        if (row >= 1 && row <= 8) {  // LP1 rows 1-4, LP2 rows 5-8, each Ret(Up), Ret(Dn), Ext(Up), Ext(Dn)
-            const int k = (row - 1) % 4;
-            z = static_cast<int>(SlotHeight(row > 4 ? 1 : 0, k >= 2, k % 2 == 0));
+        if (named && named->portRow.port >= 0) {  // a load-port row: its level follows the chosen slot
+            const motion::PortRow& p = named->portRow;
+            z = static_cast<int>(SlotHeight(p.port, p.extended, p.up));
         }
         Tkb_RBT1_ZAxis->SetPosition(z);
     } else {
@@ -92,4 +94,13 @@ void TForm1::Cmb_RBT_PosChange(TObject* Sender) {
     }
     SuppressEvents = false;
     Tkb_RBT_AxisChange(nullptr);
+}
+
+void TForm1::InitTeachTable() { TeachTable = motion::MakeTeachTable(); }
+
+// The slot comes from the combo itself, so callers need not have read the controls first.
+float TForm1::SlotHeight(int port, bool extended, bool up) {
+    if (port < 0 || port > 1) return 0.0f;  // only LP1 and LP2 have rows
+    ReadControls();
+    return motion::SlotHeight(TeachTable, RbtSlot[0], port, extended, up);
 }

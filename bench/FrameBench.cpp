@@ -4,12 +4,8 @@
 //
 //   kelvorin_bench              every table
 //   kelvorin_bench --quick      fewer frames, the small view's cycle only: a smoke run
-//   kelvorin_bench --unbatched  the light table sent by every setter and re-read by every
-//                               module, as before batching: the figures to compare against
 //   kelvorin_bench --frames W H RESOLUTION N
 //                               N frames of the opening view only, for a profiler
-//   kelvorin_bench --compare W H RESOLUTION N
-//                               N frames each way, batched and unbatched, interleaved
 //
 // Each animation cycle runs in a child process of its own (this program again, with
 // --cycle), so its peak resident memory is that of a headless one-cycle run alone.
@@ -333,7 +329,7 @@ int RunCycle(const Config& c) {
 }
 
 // Runs one cycle in a child process (this program with --cycle) and reads its line.
-CycleRow SpawnCycle(const Config& c, bool unbatched) {
+CycleRow SpawnCycle(const Config& c) {
     CycleRow row;
     row.c = c;
     int fd[2];
@@ -344,7 +340,6 @@ CycleRow SpawnCycle(const Config& c, bool unbatched) {
     posix_spawn_file_actions_addclose(&fa, fd[0]);
     std::vector<std::string> args = {"kelvorin_bench", "--cycle", std::to_string(c.w), std::to_string(c.h),
                                      std::to_string(c.resolution)};
-    if (unbatched) args.emplace_back("--unbatched");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -401,46 +396,12 @@ void PrintMachine(Bench& b) {
     std::printf("- OpenGL: %s; %s; LP_NUM_THREADS %s\n", renderer ? renderer : "?", version ? version : "?",
                 threads ? threads : "unset");
     std::printf("- system: %s %s %s; g++ %s\n", u.sysname, u.release, u.machine, __VERSION__);
-    std::printf("- load average at the start (1, 5, 15 min): %s\n", LoadAverage().c_str());
-    std::printf("- light sends: %s\n\n", LightBatching() ? "batched" : "unbatched (every setter, every module)");
-}
-
-// Batched against unbatched on one window, in alternating blocks of frames, so that a
-// machine whose load drifts treats both alike.
-int Compare(const Config& c, int frames) {
-    Bench b;
-    b.SetViewSize(c.w, c.h);
-    b.SetResolution(c.resolution);
-    for (int i = 0; i < 3; ++i) b.form->DrawScene();
-    constexpr int kBlock = 10;
-    std::array<std::vector<double>, 2> ms, app;  // [unbatched, batched]
-    for (int done = 0; done < frames; done += kBlock) {
-        for (int batched = 0; batched < 2; ++batched) {
-            SetLightBatching(batched == 1);
-            const std::vector<double> t = TimedFrames(b, kBlock);
-            ms[batched].insert(ms[batched].end(), t.begin(), t.end());
-            b.view.SetWithoutGl(true);
-            const std::vector<double> a = TimedFrames(b, kBlock);
-            app[batched].insert(app[batched].end(), a.begin(), a.end());
-            b.view.SetWithoutGl(false);
-        }
-    }
-    SetLightBatching(true);
-    std::printf("| %dx%d, Resolution %d | median ms | p99 ms | app side median ms |\n", c.w, c.h, c.resolution);
-    std::printf("|---|---:|---:|---:|\n");
-    for (int batched = 0; batched < 2; ++batched) {
-        const Stats f = Summarise(ms[batched]), a = Summarise(app[batched]);
-        std::printf("| %s (%zu frames) | %.2f | %.2f | %.3f |\n", batched ? "batched" : "unbatched", ms[batched].size(),
-                    f.p50, f.p99, a.p50);
-    }
-    return 0;
+    std::printf("- load average at the start (1, 5, 15 min): %s\n\n", LoadAverage().c_str());
 }
 
 void Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--quick] [--unbatched]\n       %s --frames W H RESOLUTION N [--unbatched]\n"
-                 "       %s --compare W H RESOLUTION N\n",
-                 self, self, self);
+                 "usage: %s [--quick]\n       %s --frames W H RESOLUTION N\n", self, self);
     std::exit(2);
 }
 
@@ -454,8 +415,6 @@ int main(int argc, char** argv) {
         args.erase(it);
         return true;
     };
-    const bool unbatched = flag("--unbatched");
-    SetLightBatching(!unbatched);
     auto config = [&](std::size_t at) {
         return Config{std::atoi(args[at].c_str()), std::atoi(args[at + 1].c_str()), std::atoi(args[at + 2].c_str())};
     };
@@ -470,10 +429,6 @@ int main(int argc, char** argv) {
         std::printf("median %.2f ms, p99 %.2f ms, app side %.2f ms; %.0f ReadControls and %.0f light-table sends a frame\n",
                     r.immediate.p50, r.immediate.p99, r.appSide.p50, r.reads, r.sends);
         return 0;
-    }
-    if (!args.empty() && args[0] == "--compare") {
-        if (args.size() != 5) Usage(argv[0]);
-        return Compare(config(1), std::max(1, std::atoi(args[4].c_str())));
     }
     const bool quick = flag("--quick");
     if (!args.empty()) Usage(argv[0]);
@@ -529,7 +484,7 @@ int main(int argc, char** argv) {
                 kTickMs);
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
     for (const Config& c : cycles) {
-        const CycleRow r = SpawnCycle(c, unbatched);
+        const CycleRow r = SpawnCycle(c);
         done.push_back(r);
         std::printf("| %dx%d | %d | %.2f | %.2f | %.2f | %.2f (%d) | %d | %.1f | %s |\n", c.w, c.h, c.resolution,
                     r.tick.p50, r.tick.p99, r.tick.max, static_cast<double>(r.frames) / kCycleTicks, r.maxFrames,

@@ -102,18 +102,6 @@ void EglSurface::Resize(int width, int height) {
 }
 
 RgbaImage EglSurface::ReadPixels() {
-    RgbaImage img;
-    if (!MakeCurrent()) return img;
-    img.Width = width_;
-    img.Height = height_;
-    img.Pixels.resize(static_cast<std::size_t>(width_) * height_ * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, img.Pixels.data());
-    // OpenGL gives the bottom row first.
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    for (int y = 0; y < height_ / 2; ++y) {
-        std::swap_ranges(img.Pixels.begin() + y * row, img.Pixels.begin() + (y + 1) * row,
-                         img.Pixels.begin() + (height_ - 1 - y) * row);
-    }
-    return img;
+    if (!MakeCurrent()) return {};
+    return ReadFrameBuffer(width_, height_);
 }

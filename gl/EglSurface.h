@@ -2,18 +2,10 @@
 // OpenGL API. It needs no display and no X server.
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
+#include "gl/ReadBack.h"
 #include "gl/Surface.h"
-
-struct RgbaImage {  // top row first, 4 bytes a pixel
-    int Width = 0;
-    int Height = 0;
-    std::vector<std::uint8_t> Pixels;
-    const std::uint8_t* At(int x, int y) const { return &Pixels[(static_cast<std::size_t>(y) * Width + x) * 4]; }
-};
 
 class EglSurface : public Surface {
 public:

@@ -8,14 +8,13 @@ LightTableT LightTable{};
 
 namespace {
 std::uint64_t sends = 0;  // a plain count: one add per send costs nothing beside the send
-bool batching = true;
 int holds = 0;             // open LightSendHolds
 bool heldSend = false;     // a setter ran inside them
 
 LightParam* Slot(int slot) { return slot >= 0 && slot < kLightSlots ? &LightTable[slot] : nullptr; }
 
 void Send() {
-    if (holds > 0 && batching) {
+    if (holds > 0) {
         heldSend = true;
     } else {
         ApplyLights();
@@ -31,9 +30,6 @@ LightSendHold::~LightSendHold() {
         ApplyLights();
     }
 }
-
-void SetLightBatching(bool on) { batching = on; }
-bool LightBatching() { return batching; }
 
 bool AnyLightEnabled() {
     for (const LightParam& l : LightTable) {

@@ -48,12 +48,6 @@ public:
     LightSendHold& operator=(const LightSendHold&) = delete;
 };
 
-// On by default. Off, holds change nothing (every setter sends at once) and a frame
-// re-reads the controls for every module (scene/DrawScene.cpp): the behaviour before
-// batching, which a test draws beside the batched one to show no pixel moves.
-void SetLightBatching(bool on);
-bool LightBatching();
-
 void SetColor(TColor c);                             // plain colour, alpha 1
 void SetMaterial(TColor c, float alpha);             // diffuse material, front and back
 void SetShapeColor(bool outline, const ShapeParam& s);  // fill or outline colour: material when lit, else plain

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "app/Script.h"
+#include "script/Script.h"
 
 namespace {
 

@@ -5,11 +5,10 @@
 #include <memory>
 
 #include "app/Form1.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "gl/EglSurface.h"
 #include "qt/BitmapFile.h"
 #include "qt/PngImage.h"
-#include "qt/Program.h"
 #include "ui/Application.h"
 
 namespace {
@@ -37,7 +36,7 @@ public:
             return false;
         }
         if (!current_) {
-            error = "no frame at the view's present size yet; the view draws on Tim_Draw after a resize: wait for it";
+            error = kNoFrameAtViewSize;
             return false;
         }
         frame = ReadPixels();
@@ -73,13 +72,10 @@ protected:
             if (what == Prop::Bounds) surface_.Follow(view->Width(), view->Height());
         };
         surface_.Follow(view->Width(), view->Height());
-        Guard([&] {
-            if (f.OnShow) f.OnShow(&f);
-        });
+        // What the window system does to a new window, in its order (TForm::Show).
+        Guard([&] { f.Show(); });
         Guard([&] { SetViewSize(f, width_, height_); });
-        Guard([&] {
-            if (f.OnPaint) f.OnPaint(&f);  // the window's first exposure
-        });
+        Guard([&] { f.Paint(); });           // the first exposure
         Guard([&] { f.SetActive(true); });  // a window that shows gets the focus
         // The script starts on a frame of the final size, as in the window.
         for (int ms = 0; ms < 1000 && !surface_.HasFrame() && surface_.Error().empty(); ++ms)
@@ -108,7 +104,6 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight) {
         PrintError(FormatScriptFailure(scriptFile, {0, error}));
         return 1;
     }
-    UseSystemDecimalSeparator();
     // Declared in the order they must outlive each other: the form goes first.
     VirtualTimerHost clock;
     HeadlessSurface surface(viewWidth, viewHeight);

@@ -28,7 +28,7 @@ MainWindow::MainWindow(TForm& form, TPanel* viewPanel, GLView* view)
 
     if (view) {
         view->OnExpose = [this] {
-            if (form_ && form_->OnPaint) Guarded([&] { form_->OnPaint(form_); });
+            if (form_) Guarded([&] { form_->Paint(); });
         };
         // The core sizes its viewport in device pixels: a new ratio is a new size.
         view->OnScaleChanged = [this, viewPanel] {
@@ -82,9 +82,7 @@ void MainWindow::FinishClose() {
 // the window, which then maps at its final size.
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (shown_ || !form_) return;
-    shown_ = true;
-    if (form_->OnShow) Guarded([&] { form_->OnShow(form_); });
+    if (form_) Guarded([&] { form_->Show(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -40,6 +40,5 @@ private:
     TForm* form_;
     QPointer<GLView> view_;
     ControlBinder binder_;
-    bool shown_ = false;
     bool closeQueued_ = false;
 };

@@ -40,11 +40,3 @@ private:
     QtApplication app_;
     std::unique_ptr<TForm1> form_;
 };
-
-// Sets the number formatting's decimal separator from the user's locale.
-void UseSystemDecimalSeparator();
-
-// The program's entry: the options (qt/CommandLine.h), then either the window (a
-// QApplication, the main form, the event loop, a script played in it) or a headless
-// run with no display at all. Returns the process's exit code.
-int RunKelvorin(int argc, char** argv);

@@ -1,11 +1,10 @@
 #include "qt/ScriptPlayer.h"
 
-#include <GL/gl.h>
-
 #include <QOpenGLContext>
 #include <QTimer>
-#include <algorithm>
 #include <cstdio>
+
+#include "gl/ReadBack.h"
 
 #include "qt/PngImage.h"
 #include "qt/Program.h"
@@ -17,19 +16,7 @@ constexpr int kFirstFrameTries = 250;  // five seconds, then the script starts a
 
 void CapturingView::Present() {
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (context && context->surface() == this && isExposed()) {
-        const int w = Width(), h = Height();
-        frame_.Width = w;
-        frame_.Height = h;
-        frame_.Pixels.resize(static_cast<std::size_t>(w) * h * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, frame_.Pixels.data());
-        // OpenGL gives the bottom row first.
-        const std::size_t row = static_cast<std::size_t>(w) * 4;
-        for (int y = 0; y < h / 2; ++y)
-            std::swap_ranges(frame_.Pixels.begin() + y * row, frame_.Pixels.begin() + (y + 1) * row,
-                             frame_.Pixels.begin() + (h - 1 - y) * row);
-    }
+    if (context && context->surface() == this && isExposed()) frame_ = ReadFrameBuffer(Width(), Height());
     GLView::Present();
 }
 
@@ -39,7 +26,7 @@ bool CapturingView::LastFrame(RgbaImage& frame, std::string& error) const {
         return false;
     }
     if (frame_.Width != Width() || frame_.Height != Height()) {
-        error = "no frame at the view's present size yet; the view draws on Tim_Draw after a resize: wait for it";
+        error = kNoFrameAtViewSize;
         return false;
     }
     frame = frame_;

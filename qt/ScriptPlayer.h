@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Script.h"
+#include "script/Script.h"
 #include "qt/GLView.h"
 
 class Program;

@@ -1,3 +1,3 @@
-#include "qt/Program.h"
+#include "qt/Entry.h"
 
 int main(int argc, char** argv) { return RunKelvorin(argc, argv); }

@@ -1,15 +1,14 @@
-// The aligner and the EFEM enclosure around the "ATM" robot.
-#include "app/Form1.h"
-#include "gl/Curved.h"
-#include "gl/Emit.h"
+// The EFEM: the aligner against its -x face and the enclosure around the "ATM" robot.
 #include "gl/Texture.h"
+#include "scene/Aligner.h"
 #include "scene/Layout.h"
+#include "scene/ModuleShape.h"
+#include "scene/Modules.h"
 
 namespace {
 
 constexpr TColor kMetal = 0xC0C0C0;
 constexpr TColor kEnclosureColor = 0x808080;
-constexpr int kChuckDivisions = 8;  // the chuck is an octagon at any resolution
 
 // The five faces of the enclosure; it has no floor and no openings.
 struct Face {
@@ -27,55 +26,20 @@ constexpr Face kEnclosure[5] = {
 
 }  // namespace
 
-void TForm1::DrawAligner(ShapeParam s) {
-    const ShapeParam body = s;
-    const float base = s.PosZ - s.SizeZ / 3;  // the spindle's foot inside the body
-    glPushMatrix();
-        SceneTranslate(s.PosX, s.PosY, 0);
-        TurnZ(s);
-        s.PosX = s.PosY = 0;
-        s.RotZ = 0;
-        s.FillColor = kMetal;
-        s.PosZ = base;
-        s.SizeZ = 0.02f;
-        s.Radius = 0.01f;
-        DrawCylinder(s);  // spindle
-        s.PosZ = base + 0.02f;
-        s.SizeZ = 0.01f;
-        s.Radius = 0.03f;
-        s.Divisions = kChuckDivisions;
-        DrawCylinder(s);  // chuck
-        s.Divisions = body.Divisions;
-        if (body.IntParam[0] == 1) {
-            s.PosZ = base + 0.02f + 0.01f + 0.0001f;
-            s.Radius = kWaferRadius;
-            s.SizeZ = kWaferThickness;
-            s.FillColor = body.Colors[1];
-            s.Texture = &Textures[kWaferTexture];
-            DrawDisc(s);
-        }
-    glPopMatrix();
-    // The body does not turn; drawn last, it is see-through while the view is.
-    ShapeParam b = body;
-    b.RotZ = 0;
-    DrawBox(b);
-}
-
-void TForm1::DrawEfem() {
-    ShapeParam s{};
-    InitModuleShape(s);
+void DrawEfem(const SceneState& st) {
+    ShapeParam s = ModuleShape(st);
     s.PosX = kAligner.x;
     s.PosY = kAligner.y;
     s.SizeX = 0.2f;
     s.SizeY = 0.2f;
     s.SizeZ = 0.1f;
     s.PosZ = 0.4f + s.SizeZ / 2;
-    s.RotZ = AlgAngle;
-    s.FillColor = ChamberColor;
-    s.Colors[1] = WaferColor;
-    s.IntParam[0] = AlgWafer ? 1 : 0;
-    DrawAligner(s);
-    if (!DrawEFEM) return;
+    s.RotZ = st.AlgAngle;
+    s.FillColor = st.ChamberColor;
+    s.Colors[1] = st.WaferColor;
+    s.IntParam[0] = st.AlgWafer ? 1 : 0;
+    DrawAligner(s, st.Textures[kWaferTexture]);
+    if (!st.DrawEFEM) return;
     s.SizeX = 0.8f;
     s.SizeY = 0.4f;
     s.SizeZ = 1.0f;
@@ -96,5 +60,5 @@ void TForm1::DrawEfem() {
     s.PosY = 0.201f;
     s.PosZ = 1.0f - s.SizeZ;
     s.FillColor = kMetal;
-    DrawTexturedRect(Textures[kPanelTexture], s);
+    DrawTexturedRect(st.Textures[kPanelTexture], s);
 }

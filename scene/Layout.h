@@ -2,8 +2,6 @@
 // Centres of footprints; the module drawings place their parts relative to these.
 #pragma once
 
-#include "gl/Shape.h"
-
 struct LayoutPoint {
     float x, y;
 };
@@ -23,6 +21,8 @@ constexpr LayoutPoint kGateValve3 = {0.0f, -1.0f};        // GV3, toward PM1
 constexpr LayoutPoint kGateValve4 = {0.27f, -0.73f};      // GV4, toward PM2, turned 90 degrees
 constexpr LayoutPoint kProcessModule[2] = {{0.0f, -1.17f}, {0.44f, -0.73f}};  // PM1, PM2
 constexpr float kProcessModuleTurn[2] = {0.0f, -90.0f};   // each module's +y side faces the transfer module
+constexpr float kProcessModuleCentreZ = 0.475f;           // chamber centre height
+constexpr float kPlasmaGlowZ = 1.275f;                    // each plasma glow hangs above its module's centre
 constexpr float kRobotScale = 1.3f;                       // model units to scene units
 
 // Every slit valve of the tool: door valve and gate valves alike.
@@ -35,7 +35,3 @@ constexpr float kWaferRadius = 0.065f;
 constexpr float kWaferThickness = 0.0005f;
 constexpr int kWaferTexture = 1;  // texture slot of the wafer pattern
 constexpr int kPanelTexture = 0;  // texture slot of the EFEM panel picture
-
-// The valve record of the tool: the shared valve sizes on a record preset for the frame,
-// placed at `at`, turned by rotZ, in state 0 "Open", 1 "Close", 2 "Moving".
-ShapeParam ValveRecord(ShapeParam base, LayoutPoint at, float rotZ, int state);

@@ -1,45 +1,21 @@
 // The two load ports in front of the EFEM and the FOUPs they carry.
-#include "app/Form1.h"
-#include "gl/Curved.h"
+#include "scene/Foup.h"
 #include "scene/Layout.h"
+#include "scene/ModuleShape.h"
+#include "scene/Modules.h"
 
 namespace {
 
 constexpr TColor kPortColor = 0xC0C0C0;
 constexpr TColor kGripColor = 0x808080;  // handles, block and flange
 constexpr float kUndockedOffset = 0.02f;  // an undocked stage and FOUP stand this far out along +y
-constexpr float kWall = 0.005f;           // FOUP wall thickness
-constexpr float kShellAlpha = 0.5f;
-
-// One wall of the FOUP shell: centre offset and size as multiples of the FOUP's own
-// sizes plus multiples of the wall thickness (sx = SizeX, t = wall).
-struct Wall {
-    float dxSize, dxWall;    // centre x = PosX + dxSize * SizeX + dxWall * t
-    float dySize, dyWall;    // centre y likewise
-    float dzSize, dzWall;    // centre height = PosZ + dzSize * SizeZ + dzWall * t
-    bool sxFull, syFull, szFull;  // a full size, or the wall thickness
-    bool door;               // drawn only while undocked
-};
-
-constexpr Wall kShell[6] = {
-    /* top    */ {0, 0, 0, 0, +0.5f, -0.5f, true, true, false, false},
-    /* bottom */ {0, 0, 0, 0, -0.5f, +0.5f, true, true, false, false},
-    /* left   */ {-0.5f, +0.5f, 0, 0, 0, 0, false, true, true, false},
-    /* right  */ {+0.5f, -0.5f, 0, 0, 0, 0, false, true, true, false},
-    /* back   */ {0, 0, +0.5f, -0.5f, 0, 0, true, false, true, false},
-    /* door   */ {0, 0, -0.5f, +0.5f, 0, 0, true, false, true, true},  // faces the EFEM
-};
-
-// The U-shaped grip on the -x side; the +x side is its mirror image.
-constexpr PipePoint kGrip[4] = {{-0.005f, -0.03f, 0}, {-0.025f, -0.03f, 0}, {-0.025f, 0.03f, 0}, {-0.005f, 0.03f, 0}};
 
 }  // namespace
 
-void TForm1::DrawLoadPorts() {
-    ShapeParam s{};
-    InitModuleShape(s);
+void DrawLoadPorts(const SceneState& st) {
+    ShapeParam s = ModuleShape(st);
     for (int i = 0; i < 2; ++i) {
-        const float dock = LpDock[i] ? 0.0f : kUndockedOffset;
+        const float dock = st.LpDock[i] ? 0.0f : kUndockedOffset;
         s.FillColor = kPortColor;
         s.PosX = kLoadPort[i].x;
         s.PosY = kLoadPort[i].y;
@@ -55,8 +31,8 @@ void TForm1::DrawLoadPorts() {
         DrawBox(s);
     }
     for (int i = 0; i < 2; ++i) {
-        if (!LpFoup[i]) continue;
-        const float dock = LpDock[i] ? 0.0f : kUndockedOffset;
+        if (!st.LpFoup[i]) continue;
+        const float dock = st.LpDock[i] ? 0.0f : kUndockedOffset;
         ShapeParam f = s;
         f.SizeX = 0.17f;
         f.SizeY = 0.17f;
@@ -64,81 +40,15 @@ void TForm1::DrawLoadPorts() {
         f.PosX = kLoadPort[i].x;
         f.PosY = 0.2f + f.SizeY / 2 + dock;
         f.PosZ = 0.4f + f.SizeZ / 2 + 0.0001f;
-        f.FillColor = FoupColor;
+        f.FillColor = st.FoupColor;
         f.Colors[0] = kGripColor;
-        f.Colors[1] = WaferColor;
-        f.IntParam[0] = LpDock[i] ? 1 : 0;
+        f.Colors[1] = st.WaferColor;
+        f.IntParam[0] = st.LpDock[i] ? 1 : 0;
         std::int32_t mask = 0;
         for (int slot = 0; slot < kFoupSlotCount; ++slot)
-            if (FoupSlots[i][slot]) mask |= 1 << slot;
+            if (st.FoupSlots[i][slot]) mask |= 1 << slot;
         f.IntParam[1] = mask;
-        f.Alpha = Alpha;
-        DrawFoup(f);
-    }
-}
-
-void TForm1::DrawFoup(ShapeParam s) {
-    const float posX = s.PosX, posY = s.PosY, posZ = s.PosZ;
-    const float sizeX = s.SizeX, sizeY = s.SizeY, sizeZ = s.SizeZ;
-    const float bottom = posZ - sizeZ / 2, top = posZ + sizeZ / 2;
-
-    // Wafers first, so they show through the half-transparent shell.
-    const float pitch = (sizeZ - 4 * kWall) / 24;  // 25 slots, 0.01 clear of bottom and top
-    ShapeParam w = s;
-    w.Radius = kWaferRadius;
-    w.SizeZ = kWaferThickness;
-    w.FillColor = s.Colors[1];
-    w.Texture = &Textures[kWaferTexture];
-    for (int slot = 0; slot < kFoupSlotCount; ++slot) {
-        if (!(s.IntParam[1] & (1 << slot))) continue;
-        w.PosZ = bottom + 2 * kWall + slot * pitch;
-        DrawDisc(w);
-    }
-
-    // Grips, block and flange: opaque grey.
-    ShapeParam g = s;
-    g.Alpha = 1.0f;
-    g.FillColor = s.Colors[0];
-    g.SizeX = sizeX / 4;
-    g.SizeY = sizeY / 4;
-    g.SizeZ = 0.01f;
-    g.PosZ = top + 0.005f;
-    DrawBox(g);  // top block
-    g.SizeX = sizeX / 2;
-    g.SizeY = sizeY / 2;
-    g.SizeZ = 0.005f;
-    g.PosZ = top + 0.0125f;
-    DrawBox(g);  // top flange
-    g.Radius = 0.04f;
-    g.SizeZ = 0.005f;
-    g.PosZ = posZ;
-    for (int side : {-1, +1}) {  // side discs grow outward from each side wall
-        g.PosX = posX + side * sizeX / 2;
-        g.RotY = side * -90.0f;
-        DrawCylinder(g);
-    }
-    g.RotY = 0;
-    g.Radius = 0.005f;
-    g.RotX = 30;  // the grips lean 30 degrees about x
-    for (int side : {-1, +1}) {
-        PipePoint grip[4];
-        for (int k = 0; k < 4; ++k) grip[k] = {-side * kGrip[k].x, kGrip[k].y, kGrip[k].z};
-        g.PosX = posX + side * sizeX / 2;
-        DrawPipe(grip, 4, g);
-    }
-
-    // The shell: half transparent; outlined only when drawn as outlines alone.
-    ShapeParam sh = s;
-    sh.Alpha = kShellAlpha;
-    sh.Frame = !s.Fill && s.Frame;
-    for (const Wall& wall : kShell) {
-        if (wall.door && s.IntParam[0] == 1) continue;  // docked: open toward the robot
-        sh.PosX = posX + wall.dxSize * sizeX + wall.dxWall * kWall;
-        sh.PosY = posY + wall.dySize * sizeY + wall.dyWall * kWall;
-        sh.PosZ = posZ + wall.dzSize * sizeZ + wall.dzWall * kWall;
-        sh.SizeX = wall.sxFull ? sizeX : kWall;
-        sh.SizeY = wall.syFull ? sizeY : kWall;
-        sh.SizeZ = wall.szFull ? sizeZ : kWall;
-        DrawBox(sh);
+        f.Alpha = st.Alpha;
+        DrawFoup(f, st.Textures[kWaferTexture]);
     }
 }

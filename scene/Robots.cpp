@@ -1,7 +1,8 @@
 // The two robots of the tool: RBT1 "ATM" in the EFEM, RBT2 "VAC" in the transfer module.
-#include "app/Form1.h"
 #include "gl/Robot.h"
 #include "scene/Layout.h"
+#include "scene/ModuleShape.h"
+#include "scene/Modules.h"
 
 namespace {
 
@@ -19,29 +20,28 @@ constexpr RobotPlace kRobots[2] = {
 
 }  // namespace
 
-void TForm1::DrawRobots() {
-    ShapeParam s{};
-    InitModuleShape(s);
+void DrawRobots(const SceneState& st) {
+    ShapeParam s = ModuleShape(st);
     s.Alpha = 1.0f;  // robots stay opaque however see-through the modules are
     for (int i = 0; i < 2; ++i) {
         const RobotPlace& p = kRobots[i];
         s.PosX = p.foot.x;
         s.PosY = p.foot.y;
         s.PosZ = p.footZ;
-        s.FillColor = RbtBodyColor[i];
-        s.Colors[0] = RbtHandColor[i];
-        s.Colors[1] = WaferColor;
-        s.IntParam[0] = RbtWafer[i][0] ? 1 : 0;
-        s.IntParam[1] = RbtWafer[i][1] ? 1 : 0;
+        s.FillColor = st.RbtBodyColor[i];
+        s.Colors[0] = st.RbtHandColor[i];
+        s.Colors[1] = st.WaferColor;
+        s.IntParam[0] = st.RbtWafer[i][0] ? 1 : 0;
+        s.IntParam[1] = st.RbtWafer[i][1] ? 1 : 0;
         s.IntParam[2] = 0;  // the scene never shows a second arm
         s.IntParam[3] = p.style;
-        s.FloatParam[0] = RbtR1[i];
-        s.FloatParam[1] = RbtR2[i];
-        s.FloatParam[2] = RbtZ[i];
-        s.FloatParam[3] = RbtT[i];
-        s.FloatParam[4] = RbtX[i];
+        s.FloatParam[0] = st.RbtR1[i];
+        s.FloatParam[1] = st.RbtR2[i];
+        s.FloatParam[2] = st.RbtZ[i];
+        s.FloatParam[3] = st.RbtT[i];
+        s.FloatParam[4] = st.RbtX[i];
         s.FloatParam[9] = kRobotScale;
-        s.Texture = &Textures[kWaferTexture];
+        s.Texture = &st.Textures[kWaferTexture];
         DrawRobot(s);
     }
 }

@@ -2,9 +2,11 @@
 // when shown, the square chamber with its lid and two lid handles.
 #include <iterator>
 
-#include "app/Form1.h"
 #include "gl/Curved.h"
 #include "scene/Layout.h"
+#include "scene/ModuleShape.h"
+#include "scene/Modules.h"
+#include "scene/Valve.h"
 
 namespace {
 
@@ -58,15 +60,12 @@ constexpr float kHandleOffsetsY[] = {-0.125f, 0.125f};  // from the chamber cent
 
 }  // namespace
 
-void TForm1::DrawTransferModule() {
-    ShapeParam s{};
-    InitModuleShape(s);
-    s.FrameColor = FrameColor;
-    s.Alpha = Alpha;
+void DrawTransferModule(const SceneState& st) {
+    ShapeParam s = ModuleShape(st);
 
-    for (const GateValvePlace& g : kGateValves) DrawValve(ValveRecord(s, g.at, g.rotZ, GateValve[g.stateIndex]));
+    for (const GateValvePlace& g : kGateValves) DrawValve(ValveRecord(s, g.at, g.rotZ, st.GateValve[g.stateIndex]));
 
-    s.FillColor = TmPlateColor;
+    s.FillColor = st.TmPlateColor;
     s.PosX = kTransferModule.x;
     s.PosY = kTransferModule.y;
     s.SizeX = s.SizeY = kChamberSize;
@@ -83,8 +82,8 @@ void TForm1::DrawTransferModule() {
         DrawBox(s);
     }
 
-    if (!TmChamber) return;
-    s.FillColor = ChamberColor;
+    if (!st.TmChamber) return;
+    s.FillColor = st.ChamberColor;
     s.PosX = kTransferModule.x;
     s.PosY = kTransferModule.y;
     s.SizeX = s.SizeY = kChamberSize;

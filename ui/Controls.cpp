@@ -85,6 +85,16 @@ TControl* TForm::FindControl(const std::string& name) const {
     return nullptr;
 }
 
+void TForm::Show() {
+    if (shown_) return;
+    shown_ = true;
+    if (OnShow) OnShow(this);
+}
+
+void TForm::Paint() {
+    if (OnPaint) OnPaint(this);
+}
+
 void TForm::SetActive(bool on) {
     if (on == active_) return;
     active_ = on;

@@ -175,8 +175,14 @@ public:
     int ClientWidth() const { return Width(); }
     int ClientHeight() const { return Height(); }
     void SetClientSize(int w, int h) { SetBounds({Left(), Top(), w, h}); }
+    // What a window system does to the main window, told by the front end. A new window
+    // gets, in this order: Show, its size, Paint (the first exposure), SetActive(true).
+    // The Qt window raises them from its own events; a headless run raises them in
+    // that order itself.
+    void Show();   // the window first becomes visible: raises OnShow, once in the form's life
+    void Paint();  // the client area must be drawn again: raises OnPaint
     bool Active() const { return active_; }
-    void SetActive(bool on);  // told by the front end; raises OnActivate the first time only
+    void SetActive(bool on);  // raises OnActivate the first time only
     bool Closed() const { return closed_; }
     void Close();  // asks the front end to close the window (announced as Prop::Closed)
 
@@ -184,6 +190,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TControl>> owned_;
+    bool shown_ = false;
     bool active_ = false;
     bool focused_ = false;  // has been the focused window once
     bool closed_ = false;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AnimationScript.h"
+#include "motion/Transfer.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/WaferInvariants.h"
 
@@ -197,10 +197,10 @@ TEST_F(Animation, X2HalvesTheIntervalWithoutStartingOrStopping) {
 
 // Rows in step order, and every muted run closed within its row by a track-bar write,
 // the one that draws what the run moved.
-TEST(AnimationScript, OneRowPerStepAndEveryMutedRunEndsInAWrite) {
-    using script::Op;
-    const auto& steps = script::TransferScript();
-    ASSERT_EQ(steps.size(), static_cast<size_t>(script::kLastStep + 1));
+TEST(TransferSteps, OneRowPerStepAndEveryMutedRunEndsInAWrite) {
+    using motion::Op;
+    const auto& steps = motion::TransferSteps();
+    ASSERT_EQ(steps.size(), static_cast<size_t>(motion::kLastStep + 1));
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_EQ(steps[i].number, static_cast<int>(i));
         bool muted = false;
@@ -222,7 +222,7 @@ TEST(AnimationScript, OneRowPerStepAndEveryMutedRunEndsInAWrite) {
 
 TEST_F(Animation, EveryStepRunsElevenTicksButTheTwoShortOnes) {
     Click();
-    std::array<int, script::kLastStep + 1> ticks{};
+    std::array<int, motion::kLastStep + 1> ticks{};
     int total = 0;
     do {
         ++ticks[form->AnimStep];
@@ -230,7 +230,7 @@ TEST_F(Animation, EveryStepRunsElevenTicksButTheTwoShortOnes) {
         ++total;
     } while (form->AnimStep != 0 || form->AnimTick != 0);
     EXPECT_EQ(total, 1091);
-    for (int step = 0; step <= script::kLastStep; ++step)
+    for (int step = 0; step <= motion::kLastStep; ++step)
         EXPECT_EQ(ticks[step], step == 65 || step == 83 ? 1 : 11) << "step " << step;
     EXPECT_EQ(form->AnimSlot, 1);
     EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 1);

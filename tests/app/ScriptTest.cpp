@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/Dump.h"
-#include "app/Script.h"
+#include "script/Dump.h"
+#include "script/Script.h"
 #include "gl/Lights.h"
 #include "tests/app/FormFixture.h"
 

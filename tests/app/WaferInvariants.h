@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneState.h"
+#include "scene/SceneState.h"
 
 namespace wafers {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/Script.h"
+#include "script/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::unique_ptr<TForm1> form = [] {

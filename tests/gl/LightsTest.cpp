@@ -119,20 +119,18 @@ TEST_F(Lights, ShapeColourPlainWhenUnlitMaterialWhenLit) {
 }
 
 // Inside a hold the setters only store; the outermost hold sends the table once as it
-// closes, leaving OpenGL as the setters one by one would have. Unbatched, holds do nothing.
+// closes, leaving OpenGL as the setters one by one would have.
 TEST_F(Lights, HoldSendsTheTableOnceAsItCloses) {
     struct Case {
-        bool batching;
         int nested;  // holds opened inside the outer one
         std::uint64_t sendsInside, sendsAfter;
     };
-    const Case cases[] = {{true, 0, 0, 1}, {true, 2, 0, 1}, {false, 0, 3, 3}, {false, 1, 3, 3}};
+    const Case cases[] = {{0, 0, 1}, {2, 0, 1}};
     const float g = 128.0f / 255.0f;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "batching " << c.batching << ", nested " << c.nested);
+        SCOPED_TRACE(testing::Message() << "nested " << c.nested);
         LightTable = {};
         ApplyLights();  // every light off
-        SetLightBatching(c.batching);
         const std::uint64_t start = LightTableSends();
         {
             const LightSendHold outer;
@@ -143,7 +141,7 @@ TEST_F(Lights, HoldSendsTheTableOnceAsItCloses) {
             SetLightEnabled(0, true);
             inner.clear();
             EXPECT_EQ(LightTableSends() - start, c.sendsInside);
-            EXPECT_EQ(glIsEnabled(GL_LIGHTING) == GL_TRUE, !c.batching);
+            EXPECT_FALSE(glIsEnabled(GL_LIGHTING)) << "nothing sent yet";
         }
         EXPECT_EQ(LightTableSends() - start, c.sendsAfter);
         EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_LIGHT0));
@@ -153,7 +151,6 @@ TEST_F(Lights, HoldSendsTheTableOnceAsItCloses) {
         { const LightSendHold unused; }
         EXPECT_EQ(LightTableSends(), idle) << "a hold no setter ran in sends nothing";
     }
-    SetLightBatching(true);
 }
 
 TEST(ColorToVec3, LowByteIsRed) {

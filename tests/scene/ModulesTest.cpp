@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "scene/Layout.h"
+#include "scene/ProcessModule.h"
 #include "tests/scene/SceneFixture.h"
 
 namespace {
@@ -18,8 +19,8 @@ constexpr TColor kBlue = 0xFF0000;     // process-module pedestals
 struct Modules : SceneFixture {
     void SetUp() override {
         SceneFixture::SetUp();
-        form->Shp_Color_Chamber->SetBrushColor(kChamber);
-        form->Shp_Color_Wafer->SetBrushColor(kWafer);
+        state.ChamberColor = kChamber;
+        state.WaferColor = kWafer;
     }
 };
 
@@ -41,9 +42,9 @@ bool IsColour(const FbVertex& v, TColor c) {
 //-----------------------------------------------------------------------------
 
 TEST_F(Modules, LoadLockWaferLiesJustOverItsStage) {
-    form->Chk_LL_Chamber->SetChecked(false);  // leaves the stage the only part in the chamber colour
-    form->Chk_LL1_Wafer1->SetChecked(true);
-    const auto prims = Capture([&] { form->DrawLoadLock(); });
+    state.LlChamber = false;  // leaves the stage the only part in the chamber colour
+    state.LlWafer[0] = true;
+    const auto prims = Capture([&] { DrawLoadLock(state); });
     const Extent stage = ExtentOf(OfColour(prims, FbPrimitive::Polygon, kChamber));
     EXPECT_NEAR(stage.minH, 0.449f, 1e-5);
     EXPECT_NEAR(stage.maxH, 0.479f, 1e-5);
@@ -55,9 +56,9 @@ TEST_F(Modules, LoadLockWaferLiesJustOverItsStage) {
     EXPECT_NEAR((wafer.minY + wafer.maxY) / 2, -0.34f, 1e-5);
 
     // The second, hidden wafer box draws nothing.
-    form->Chk_LL1_Wafer1->SetChecked(false);
-    form->Chk_LL1_Wafer2->SetChecked(true);
-    EXPECT_TRUE(OfColour(Capture([&] { form->DrawLoadLock(); }), FbPrimitive::Polygon, kWafer).empty());
+    state.LlWafer[0] = false;
+    state.LlWafer[1] = true;
+    EXPECT_TRUE(OfColour(Capture([&] { DrawLoadLock(state); }), FbPrimitive::Polygon, kWafer).empty());
 }
 
 TEST_F(Modules, DoorValveFollowsItsBox) {
@@ -66,18 +67,18 @@ TEST_F(Modules, DoorValveFollowsItsBox) {
         float plateTop;
     };
     for (const Case& c : {Case{kValveClose, 0.4883333f}, Case{kValveOpen, 0.4616667f}}) {
-        form->Cmb_LL1_DV->SetItemIndex(c.state);
-        const Extent plate = ExtentOf(OfColour(Capture([&] { form->DrawLoadLock(); }), FbPrimitive::Polygon, kSilver));
+        state.LlDoorValve = c.state;
+        const Extent plate = ExtentOf(OfColour(Capture([&] { DrawLoadLock(state); }), FbPrimitive::Polygon, kSilver));
         EXPECT_NEAR(plate.maxH, c.plateTop, 1e-5) << c.state;
         EXPECT_NEAR((plate.minY + plate.maxY) / 2, kDoorValve.y, 1e-5) << c.state;
     }
 }
 
 TEST_F(Modules, UncheckingLoadLockRemovesOnlyTheChamberBox) {
-    form->Chk_LL1_Wafer1->SetChecked(true);
-    const auto on = Capture([&] { form->DrawLoadLock(); });
-    form->Chk_LL_Chamber->SetChecked(false);
-    const auto off = Capture([&] { form->DrawLoadLock(); });
+    state.LlWafer[0] = true;
+    const auto on = Capture([&] { DrawLoadLock(state); });
+    state.LlChamber = false;
+    const auto off = Capture([&] { DrawLoadLock(state); });
 
     // Without the faces of the box, the rest is drawn as before.
     auto onBox = [](const FbPrimitive& p) {
@@ -112,8 +113,8 @@ TEST_F(Modules, TransferModuleStandsOnAPlateAndFourLegsWithOrWithoutChamber) {
     constexpr float kLegHalf = 0.025f;
     const LayoutPoint legs[] = {{-0.215f, -0.945f}, {0.215f, -0.945f}, {-0.215f, -0.515f}, {0.215f, -0.515f}};
     for (bool chamber : {true, false}) {
-        form->Chk_TM_Chamber->SetChecked(chamber);
-        const auto black = OfColour(Capture([&] { form->DrawTransferModule(); }), FbPrimitive::Polygon, kBlack);
+        state.TmChamber = chamber;
+        const auto black = OfColour(Capture([&] { DrawTransferModule(state); }), FbPrimitive::Polygon, kBlack);
         for (const LayoutPoint& leg : legs) {
             const Extent e = ExtentOf(Within(black, leg.x - kLegHalf - 1e-4f, leg.x + kLegHalf + 1e-4f,
                                              leg.y - kLegHalf - 1e-4f, leg.y + kLegHalf + 1e-4f));
@@ -134,13 +135,13 @@ TEST_F(Modules, TransferModuleStandsOnAPlateAndFourLegsWithOrWithoutChamber) {
             EXPECT_TRUE(onLeg) << v.x << " " << v.z << " " << v.y;
         }
         // The three valves' plates, whatever the chamber box says.
-        EXPECT_FALSE(Within(OfColour(Capture([&] { form->DrawTransferModule(); }), FbPrimitive::Polygon, kSilver),
+        EXPECT_FALSE(Within(OfColour(Capture([&] { DrawTransferModule(state); }), FbPrimitive::Polygon, kSilver),
                             0.24f, 0.3f, -0.9f, -0.5f).empty());
     }
 }
 
 TEST_F(Modules, TransferChamberLidAndHandlesComeWithTheChamberBox) {
-    const auto chamber = OfColour(Capture([&] { form->DrawTransferModule(); }), FbPrimitive::Polygon, kChamber);
+    const auto chamber = OfColour(Capture([&] { DrawTransferModule(state); }), FbPrimitive::Polygon, kChamber);
     const Extent e = ExtentOf(chamber);
     EXPECT_NEAR(e.minX, -0.25f, 1e-5);
     EXPECT_NEAR(e.maxY, -0.48f, 1e-5);
@@ -159,8 +160,8 @@ TEST_F(Modules, TransferChamberLidAndHandlesComeWithTheChamberBox) {
     for (float y : {-0.855f, -0.605f}) EXPECT_FALSE(Within(handles, -1, 1, y - 0.0051f, y + 0.0051f).empty()) << y;
     EXPECT_EQ(Within(handles, -1, 1, -0.849f, -0.611f).size(), 0u);
 
-    form->Chk_TM_Chamber->SetChecked(false);
-    EXPECT_TRUE(OfColour(Capture([&] { form->DrawTransferModule(); }), FbPrimitive::Polygon, kChamber).empty());
+    state.TmChamber = false;
+    EXPECT_TRUE(OfColour(Capture([&] { DrawTransferModule(state); }), FbPrimitive::Polygon, kChamber).empty());
 }
 
 TEST_F(Modules, GateValvesFollowTheirOwnBoxesAndGv2DrawsNothing) {
@@ -173,11 +174,11 @@ TEST_F(Modules, GateValvesFollowTheirOwnBoxesAndGv2DrawsNothing) {
         {"GV3", -0.11f, 0.11f, -1.04f, -0.96f},
         {"GV4", 0.24f, 0.3f, -0.85f, -0.61f},
     };
-    TComboBox* boxes[] = {form->Cmb_TM_GV1, form->Cmb_TM_GV3, form->Cmb_TM_GV4, form->Cmb_TM_GV2};
-    for (int open = 0; open < 4; ++open) {  // the last opens the hidden GV2
-        for (TComboBox* b : boxes) b->SetItemIndex(kValveClose);
-        boxes[open]->SetItemIndex(kValveOpen);
-        const auto silver = OfColour(Capture([&] { form->DrawTransferModule(); }), FbPrimitive::Polygon, kSilver);
+    const int valves[] = {0, 2, 3, 1};  // GV1, GV3, GV4, and the hidden GV2 last
+    for (int open = 0; open < 4; ++open) {
+        state.GateValve.fill(kValveClose);
+        state.GateValve[valves[open]] = kValveOpen;
+        const auto silver = OfColour(Capture([&] { DrawTransferModule(state); }), FbPrimitive::Polygon, kSilver);
         size_t inRegions = 0;
         for (int r = 0; r < 3; ++r) {
             const auto plate = Within(silver, regions[r].x0, regions[r].x1, regions[r].y0, regions[r].y1);
@@ -190,7 +191,7 @@ TEST_F(Modules, GateValvesFollowTheirOwnBoxesAndGv2DrawsNothing) {
 }
 
 TEST_F(Modules, Gv4IsTurnedAcrossThePlusXSide) {
-    const auto prims = Capture([&] { form->DrawTransferModule(); });
+    const auto prims = Capture([&] { DrawTransferModule(state); });
     std::vector<FbVertex> frame;  // bars and the housing's top, clear of the legs
     for (const auto& v : Within(OfColour(prims, FbPrimitive::Polygon, kBlack), 0.245f, 0.3f, -0.9f, -0.56f))
         if (v.y > 0.445f - 1e-4f) frame.push_back(v);
@@ -212,7 +213,7 @@ std::vector<FbVertex> Pm1(const std::vector<FbVertex>& vs) { return Within(vs, -
 std::vector<FbVertex> Pm2(const std::vector<FbVertex>& vs) { return Within(vs, 0.25f, 0.7f, -0.95f, -0.5f); }
 
 TEST_F(Modules, PinsLifterPlateAndWaferRiseTogether) {
-    form->Chk_PM1_Wafer->SetChecked(true);
+    state.PmWafer[0] = true;
     struct Case {
         const char* name;
         int pin;
@@ -220,8 +221,8 @@ TEST_F(Modules, PinsLifterPlateAndWaferRiseTogether) {
     };
     const Case cases[] = {{"Up", kPinUp, 0.05f}, {"Mid", kPinMid, 0.025f}, {"Down", kPinDown, 0}, {"none", -1, 0}};
     for (const Case& c : cases) {
-        form->Cmb_PM1_Pin->SetItemIndex(c.pin);
-        const auto prims = Capture([&] { form->DrawProcessModules(); });
+        state.PmPin[0] = c.pin;
+        const auto prims = Capture([&] { DrawProcessModules(state); });
         const Extent pins = ExtentOf(Pm1(OfColour(prims, FbPrimitive::Polygon, kWhite)));
         EXPECT_NEAR(pins.maxH, 0.445f + c.lift, 1e-5) << c.name;
         EXPECT_NEAR(pins.minH, 0.345f + c.lift, 1e-5) << c.name;
@@ -238,12 +239,12 @@ TEST_F(Modules, PinsLifterPlateAndWaferRiseTogether) {
     s.SizeZ = 0.2f;
     s.Colors[3] = kWhite;
     s.IntParam[1] = 5;
-    const Extent pins = ExtentOf(OfColour(Capture([&] { form->DrawProcessModule(s); }), FbPrimitive::Polygon, kWhite));
+    const Extent pins = ExtentOf(OfColour(Capture([&] { DrawProcessModule(s, state.Textures[kWaferTexture]); }), FbPrimitive::Polygon, kWhite));
     EXPECT_NEAR(pins.maxH, 0.445f, 1e-5);
 }
 
 TEST_F(Modules, Pm2IsTurnedToFaceTheTransferModule) {
-    const auto fill = Vertices(Capture([&] { form->DrawProcessModules(); }), FbPrimitive::Polygon);
+    const auto fill = Vertices(Capture([&] { DrawProcessModules(state); }), FbPrimitive::Polygon);
     std::vector<FbVertex> wall;  // its own +y wall, now across x
     for (const auto& v : Pm2(fill))
         if (IsColour(v, kChamber) && std::fabs(v.x - 0.29f) < 1e-5f) wall.push_back(v);
@@ -271,15 +272,15 @@ TEST_F(Modules, Pm2IsTurnedToFaceTheTransferModule) {
     EXPECT_NEAR(pin.minY, -0.785f - 0.002f, 1e-5);
 
     // PM1, unturned, reaches out along -y.
-    EXPECT_NEAR(ExtentOf(Pm1(OfColour(Capture([&] { form->DrawProcessModules(); }), FbPrimitive::Polygon, kBlue))).minY,
+    EXPECT_NEAR(ExtentOf(Pm1(OfColour(Capture([&] { DrawProcessModules(state); }), FbPrimitive::Polygon, kBlue))).minY,
                 -1.37f, 1e-5);
 }
 
 TEST_F(Modules, DrawOffLeavesStagePinsPlateAndWaferAtTheirHeights) {
-    form->Chk_PM2_Wafer->SetChecked(true);
-    form->Cmb_PM2_Pin->SetItemIndex(kPinUp);
-    form->Chk_PM2_Draw->SetChecked(false);
-    const auto prims = Capture([&] { form->DrawProcessModules(); });
+    state.PmWafer[1] = true;
+    state.PmPin[1] = kPinUp;
+    state.PmDraw[1] = false;
+    const auto prims = Capture([&] { DrawProcessModules(state); });
     for (const auto& v : Pm2(Vertices(prims, FbPrimitive::Polygon)))
         EXPECT_TRUE(IsColour(v, kSilver) || IsColour(v, kWhite) || IsColour(v, kWafer)) << v.x << " " << v.z << " " << v.y;
     const Extent silver = ExtentOf(Pm2(OfColour(prims, FbPrimitive::Polygon, kSilver)));
@@ -294,10 +295,10 @@ TEST_F(Modules, DrawOffLeavesStagePinsPlateAndWaferAtTheirHeights) {
 }
 
 TEST_F(Modules, PinsAreOutlinedOnlyWhenNothingIsFilled) {
-    form->Chk_DrawFrame->SetChecked(true);
+    state.DrawFrame = true;
     for (bool fill : {true, false}) {
-        form->Chk_DrawFill->SetChecked(fill);
-        const auto lines = Vertices(Capture([&] { form->DrawProcessModules(); }), FbPrimitive::Line);
+        state.DrawFill = fill;
+        const auto lines = Vertices(Capture([&] { DrawProcessModules(state); }), FbPrimitive::Line);
         int nearPin = 0;  // PM1's pin 1 stands at (0, -1.22)
         for (const auto& v : lines) nearPin += std::hypot(v.x, v.z + 1.22f) < 0.0035f;
         EXPECT_EQ(nearPin > 0, !fill) << fill;

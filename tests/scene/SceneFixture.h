@@ -1,36 +1,48 @@
-// A created main window whose module drawings run inside a feedback capture.
-// The window has no surface of its own: it draws into the fixture's off-screen context.
-// Both user lights are switched off so feedback colours are the plain colours drawn.
+// Module drawings run inside a feedback capture, each drawn from a scene-state record
+// of the test's own: no window, no controls. The record starts as the window's start
+// state with both user lights off, so feedback colours are the plain colours drawn;
+// a test changes the fields it is about.
 #pragma once
 
-#include <memory>
+#include <algorithm>
 
-#include "app/Form1.h"
+#include "scene/ModuleShape.h"
+#include "scene/Modules.h"
+#include "scene/SceneState.h"
 #include "tests/gl/Feedback.h"
 
-struct SceneFixture : GlFixture {
-    std::unique_ptr<TForm1> form;
+// The fields the module drawings read, as the window starts with the lights off.
+inline SceneState StartState() {
+    SceneState s;
+    s.Resolution = 30;
+    s.DrawFill = true;
+    s.DrawFloor = true;
+    s.Alpha = 1.0f;  // no light in use: opaque
+    s.FrameColor = 0x2D2D2D;
+    s.ChamberColor = 0xC0C0C0;
+    s.WaferColor = 0x808080;
+    s.FoupColor = 0x0080FF;
+    s.TmPlateColor = 0x000000;
+    s.RbtR1 = {-0.2f, -0.2f};
+    s.RbtBodyColor = {0xE1E1E1, 0xE1E1E1};
+    s.RbtHandColor = {0xE1FFFF, 0xE1FFFF};
+    s.DrawEFEM = true;
+    s.LpFoup = {true, false};
+    for (auto& foup : s.FoupSlots) foup.fill(true);
+    s.LlChamber = true;
+    s.LlDoorValve = kValveClose;
+    s.TmChamber = true;
+    s.GateValve = {kValveClose, kValveClose, kValveClose, kValveClose};
+    s.PmDraw = {true, true};
+    s.PmPin = {kPinDown, kPinDown};
+    return s;
+}
 
-    void SetUp() override {
-        GlFixture::SetUp();
-        form = std::make_unique<TForm1>();
-        form->OnCreate(form.get());
-        form->Chk_Light1->SetChecked(false);
-        form->Chk_Light2->SetChecked(false);
-        form->ReadControls();
-        ResetState();
-    }
-    void TearDown() override {
-        form.reset();
-        GlFixture::TearDown();
-    }
+struct SceneFixture : GlFixture {
+    SceneState state = StartState();
 
     // A record as the module drawings start theirs.
-    ShapeParam Preset() {
-        ShapeParam s{};
-        form->InitModuleShape(s);
-        return s;
-    }
+    ShapeParam Preset() const { return ModuleShape(state); }
 };
 
 // The vertices of one colour (0x00BBGGRR) among the captured primitives of one kind.

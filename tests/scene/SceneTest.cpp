@@ -10,8 +10,8 @@ using Scene = SceneFixture;
 
 TEST_F(Scene, FoupSlotsSitAtTheirPitchAndFollowTheMask) {
     const TColor wafer = 0x123456;
-    form->Shp_Color_Wafer->SetBrushColor(wafer);
-    form->Chk_LP1_FOUP->SetChecked(true);
+    state.WaferColor = wafer;
+    state.LpFoup[0] = true;
     struct Case {
         const char* name;
         int first, last;  // slots filled, inclusive
@@ -19,30 +19,30 @@ TEST_F(Scene, FoupSlotsSitAtTheirPitchAndFollowTheMask) {
     };
     const Case cases[] = {{"full", 0, 24, 0.4101f, 0.5701f}, {"top only", 24, 24, 0.5701f, 0.5701f}};
     for (const Case& c : cases) {
-        for (int slot = 0; slot < kFoupSlotCount; ++slot) form->FoupSlots[0][slot] = slot >= c.first && slot <= c.last;
-        const auto prims = Capture([&] { form->DrawLoadPorts(); });
+        for (int slot = 0; slot < kFoupSlotCount; ++slot) state.FoupSlots[0][slot] = slot >= c.first && slot <= c.last;
+        const auto prims = Capture([&] { DrawLoadPorts(state); });
         const Extent e = ExtentOf(OfColour(prims, FbPrimitive::Polygon, wafer));
         ASSERT_FALSE(e.Empty()) << c.name;
         EXPECT_NEAR(e.minH, c.lowest, 1e-4) << c.name;                    // disc bottoms
         EXPECT_NEAR(e.maxH, c.highest + kWaferThickness, 1e-4) << c.name;  // disc tops
         EXPECT_NEAR((e.minX + e.maxX) / 2, 0.0f, 1e-3) << c.name;
     }
-    form->SetFoupSlots(0, false);  // an empty FOUP still has its shell and grips
-    const auto empty = Capture([&] { form->DrawLoadPorts(); });
+    state.FoupSlots[0].fill(false);  // an empty FOUP still has its shell and grips
+    const auto empty = Capture([&] { DrawLoadPorts(state); });
     EXPECT_TRUE(OfColour(empty, FbPrimitive::Polygon, wafer).empty());
     EXPECT_FALSE(OfColour(empty, FbPrimitive::Polygon, 0x808080).empty());
 }
 
 TEST_F(Scene, DockingMovesTheFoupInAndOpensItsDoor) {
     const TColor shell = 0x00FF00;
-    form->Shp_Color_FOUP->SetBrushColor(shell);
+    state.FoupColor = shell;
     struct Case {
         bool docked;
         float centreY, doorFaceY;
     };
     for (const Case& c : {Case{false, 0.305f, 0.22f}, Case{true, 0.285f, 0.2f}}) {
-        form->Chk_LP1_Dock->SetChecked(c.docked);
-        const Extent e = ExtentOf(OfColour(Capture([&] { form->DrawLoadPorts(); }), FbPrimitive::Polygon, shell));
+        state.LpDock[0] = c.docked;
+        const Extent e = ExtentOf(OfColour(Capture([&] { DrawLoadPorts(state); }), FbPrimitive::Polygon, shell));
         ASSERT_FALSE(e.Empty());
         EXPECT_NEAR(e.maxY, c.centreY + 0.085f, 1e-4) << c.docked;  // the back wall
         // The door wall closes the -y side only while undocked; docked, the side walls
@@ -51,8 +51,8 @@ TEST_F(Scene, DockingMovesTheFoupInAndOpensItsDoor) {
     }
     // With the door: some shell vertex lies on the door's inner face; without: none.
     for (bool docked : {false, true}) {
-        form->Chk_LP1_Dock->SetChecked(docked);
-        const auto shellVs = OfColour(Capture([&] { form->DrawLoadPorts(); }), FbPrimitive::Polygon, shell);
+        state.LpDock[0] = docked;
+        const auto shellVs = OfColour(Capture([&] { DrawLoadPorts(state); }), FbPrimitive::Polygon, shell);
         const float doorInner = (docked ? 0.2f : 0.22f) + 0.005f;
         bool spansDoor = false;
         for (const auto& v : shellVs)
@@ -62,8 +62,8 @@ TEST_F(Scene, DockingMovesTheFoupInAndOpensItsDoor) {
 }
 
 TEST_F(Scene, PortBodiesAndStagesKeepTheirGreyWhateverTheChamberColour) {
-    form->Shp_Color_Chamber->SetBrushColor(0x0000FF);
-    const auto prims = Capture([&] { form->DrawLoadPorts(); });
+    state.ChamberColor = 0x0000FF;
+    const auto prims = Capture([&] { DrawLoadPorts(state); });
     const Extent grey = ExtentOf(OfColour(prims, FbPrimitive::Polygon, 0xC0C0C0));
     EXPECT_NEAR(grey.minX, -0.1f, 1e-4);
     EXPECT_NEAR(grey.maxX, 0.4f, 1e-4);
@@ -73,9 +73,9 @@ TEST_F(Scene, PortBodiesAndStagesKeepTheirGreyWhateverTheChamberColour) {
 
 TEST_F(Scene, AlignerChuckIsAnOctagonAtAnyResolution) {
     for (int resolution : {4, 30, 100}) {
-        form->Tkb_Resolution->SetPosition(resolution);
-        form->Chk_DrawEFEM->SetChecked(false);
-        const auto prims = Capture([&] { form->DrawEfem(); });
+        state.Resolution = resolution;
+        state.DrawEFEM = false;
+        const auto prims = Capture([&] { DrawEfem(state); });
         // The chuck's top cap lies at 0.44667; its rim points are 0.03 from the axis.
         std::vector<float> angles;
         for (const auto& v : Vertices(prims, FbPrimitive::Polygon)) {
@@ -92,48 +92,47 @@ TEST_F(Scene, AlignerChuckIsAnOctagonAtAnyResolution) {
 }
 
 TEST_F(Scene, EnclosureFacesGoWithTheEfemBox) {
-    const auto with = Capture([&] { form->DrawEfem(); });
+    const auto with = Capture([&] { DrawEfem(state); });
     const Extent e = ExtentOf(OfColour(with, FbPrimitive::Polygon, 0x808080));
     EXPECT_NEAR(e.minX, -0.25f, 1e-4);
     EXPECT_NEAR(e.maxX, 0.55f, 1e-4);
     EXPECT_NEAR(e.maxH, 1.0f, 1e-4);
     EXPECT_NEAR(e.minH, 0.0f, 1e-4);
-    form->Chk_DrawEFEM->SetChecked(false);
-    const auto without = Capture([&] { form->DrawEfem(); });
+    state.DrawEFEM = false;
+    const auto without = Capture([&] { DrawEfem(state); });
     EXPECT_TRUE(OfColour(without, FbPrimitive::Polygon, 0x808080).empty());
-    EXPECT_FALSE(OfColour(without, FbPrimitive::Polygon, form->ChamberColor).empty());  // the aligner stays
+    EXPECT_FALSE(OfColour(without, FbPrimitive::Polygon, state.ChamberColor).empty());  // the aligner stays
 }
 
 TEST_F(Scene, RobotsStayOpaqueWhileModulesTakeTheViewAlpha) {
-    form->Chk_Light1->SetChecked(true);  // transparency exists only while lit
-    form->Tkb_Trans->SetPosition(3);
-    ResetState();
-    auto alphas = [&](void (TForm1::*draw)()) {
+    LightTable[0].Enabled = true;  // transparency exists only while lit: the material's alpha is the colour's
+    ApplyLights();
+    state.Alpha = 0.3f;
+    auto alphas = [&](void (*draw)(const SceneState&)) {
         std::vector<float> out;
-        for (const auto& v : Vertices(Capture([&] { (form.get()->*draw)(); }), FbPrimitive::Polygon)) out.push_back(v.a);
+        for (const auto& v : Vertices(Capture([&] { draw(state); }), FbPrimitive::Polygon)) out.push_back(v.a);
         return out;
     };
-    const auto robots = alphas(&TForm1::DrawRobots);
+    const auto robots = alphas(&DrawRobots);
     ASSERT_FALSE(robots.empty());
     for (float a : robots) ASSERT_FLOAT_EQ(a, 1.0f);
-    const auto ports = alphas(&TForm1::DrawLoadPorts);
+    const auto ports = alphas(&DrawLoadPorts);
     EXPECT_TRUE(std::count_if(ports.begin(), ports.end(), [](float a) { return std::fabs(a - 0.3f) < 1e-3f; }) > 0);
 }
 
 TEST_F(Scene, RobotWafersFollowTheirCheckBoxes) {
     const TColor wafer = 0x00FFFF;
-    form->Shp_Color_Wafer->SetBrushColor(wafer);
-    auto waferExtent = [&] { return ExtentOf(OfColour(Capture([&] { form->DrawRobots(); }), FbPrimitive::Polygon, wafer)); };
+    state.WaferColor = wafer;
+    auto waferExtent = [&] { return ExtentOf(OfColour(Capture([&] { DrawRobots(state); }), FbPrimitive::Polygon, wafer)); };
     EXPECT_TRUE(waferExtent().Empty());
-    form->Chk_RBT2_R1_Wafer->SetChecked(true);
+    state.RbtWafer[1][0] = true;
     const Extent e = waferExtent();
     ASSERT_FALSE(e.Empty());
     // On RBT2's hand: foot 0.05 higher, so the wafer lies at 0.05 + 1.3 x 0.3115.
     EXPECT_NEAR(e.minH, 0.05f + 1.3f * 0.3115f, 1e-4);
     EXPECT_NEAR((e.minX + e.maxX) / 2, 0.0f, 1e-3);
     EXPECT_NEAR(e.maxX - e.minX, 2 * 1.3f * 0.05f, 2e-3);
-    form->Chk_RBT1_DualArm->SetEnabled(true);
-    form->Chk_RBT1_DualArm->SetChecked(true);  // the scene never draws a second arm
+    state.RbtDualArm[1] = true;  // the scene never draws a second arm
     EXPECT_NEAR(waferExtent().minH, e.minH, 1e-6);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "scene/Layout.h"
+#include "scene/Valve.h"
 #include "tests/scene/SceneFixture.h"
 
 namespace {
@@ -16,7 +17,7 @@ struct Valve : SceneFixture {
     // A scene valve standing at the origin.
     ShapeParam Record(int state) { return ValveRecord(Preset(), {0, 0}, 0, state); }
     Extent PlateOf(const ShapeParam& v) {
-        return ExtentOf(OfColour(Capture([&] { form->DrawValve(v); }), FbPrimitive::Polygon, kPlateSilver));
+        return ExtentOf(OfColour(Capture([&] { DrawValve(v); }), FbPrimitive::Polygon, kPlateSilver));
     }
 };
 
@@ -44,7 +45,7 @@ TEST_F(Valve, PlateDropsByStateAndUnknownStatesDrawClosed) {
 }
 
 TEST_F(Valve, FrameAndHousingSpanTheirHeights) {
-    const Extent black = ExtentOf(OfColour(Capture([&] { form->DrawValve(Record(kValveClose)); }),
+    const Extent black = ExtentOf(OfColour(Capture([&] { DrawValve(Record(kValveClose)); }),
                                            FbPrimitive::Polygon, kFrameBlack));
     EXPECT_NEAR(black.maxH, 0.505f, 1e-5);  // frame top
     EXPECT_NEAR(black.minH, 0.325f, 1e-5);  // housing bottom, two frame heights under the frame
@@ -71,7 +72,7 @@ TEST_F(Valve, BarWidthIsLimitedToAThirdOfWidthThenHeight) {
         v.FloatParam[0] = c.bar;
         v.SizeX = c.sizeX;
         v.SizeZ = c.sizeZ;
-        const auto prims = Capture([&] { form->DrawValve(v); });
+        const auto prims = Capture([&] { DrawValve(v); });
         const Extent plate = ExtentOf(OfColour(prims, FbPrimitive::Polygon, kPlateSilver));
         const float iw = c.sizeX - 2 * c.w, ih = c.sizeZ - 2 * c.w;
         EXPECT_NEAR(plate.maxX - plate.minX, iw, 1e-5) << c.bar << " " << c.sizeZ;
@@ -84,10 +85,10 @@ TEST_F(Valve, BarWidthIsLimitedToAThirdOfWidthThenHeight) {
 }
 
 TEST_F(Valve, FrameOutlinesFaceAndOpeningButNeverTheBars) {
-    EXPECT_EQ(Count(Capture([&] { form->DrawValve(Record(kValveClose)); }), FbPrimitive::Line), 0);
+    EXPECT_EQ(Count(Capture([&] { DrawValve(Record(kValveClose)); }), FbPrimitive::Line), 0);
 
-    form->Chk_DrawFrame->SetChecked(true);
-    const auto lines = Vertices(Capture([&] { form->DrawValve(Record(kValveClose)); }), FbPrimitive::Line);
+    state.DrawFrame = true;
+    const auto lines = Vertices(Capture([&] { DrawValve(Record(kValveClose)); }), FbPrimitive::Line);
     const float d = 0.0399f / 2;
     EXPECT_TRUE(HasScenePoint(lines, -0.1f, d, 0.505f));              // outer faces, on the faces
     EXPECT_TRUE(HasScenePoint(lines, 0.1f, -d, 0.445f));

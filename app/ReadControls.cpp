@@ -1,9 +1,12 @@
-// ReadControls: the controls into the scene state, and light slots 0 to 3 on the way.
+// ReadControls and DrawScene: the controls into the scene state (light slots 0 to 3 on
+// the way), and the state into a frame.
 #include <cmath>
 
 #include "app/Form1.h"
 #include "app/Format.h"
 #include "gl/Lights.h"
+#include "scene/Frame.h"
+#include "scene/Layout.h"
 
 namespace {
 
@@ -11,11 +14,7 @@ namespace {
 // precision and stored as float.
 float Scaled(const TTrackBar* t, long double factor) { return static_cast<float>(t->Position() * factor); }
 
-// Where the plasma glows hang above PM1 and PM2, in scene axes.
-struct GlowPlace {
-    float x, y, z;
-};
-constexpr GlowPlace kPlasmaGlow[2] = {{0.0f, -1.17f, 1.275f}, {0.44f, -0.73f, 1.275f}};
+// The plasma glows hang above PM1 and PM2 (scene/Layout.h).
 constexpr float kGlowAmbient = 0.5f, kGlowDiffuse = 0.3f;
 constexpr float kGlowCutoff = 20.0f, kGlowExponent = 2.0f;  // degrees; a spot straight down
 
@@ -59,7 +58,7 @@ void TForm1::ReadControls() {
     for (int pm = 0; pm < 2; ++pm) {
         const int slot = 2 + pm;
         SetLightEnabled(slot, PmPlasma[pm]);
-        SetLightPos(slot, kPlasmaGlow[pm].x, kPlasmaGlow[pm].y, kPlasmaGlow[pm].z, 1.0f);
+        SetLightPos(slot, kProcessModule[pm].x, kProcessModule[pm].y, kPlasmaGlowZ, 1.0f);
         SetLightColor(slot, glowColor[pm]->BrushColor(), kGlowAmbient, kGlowDiffuse);
         SetLightSpot(slot, true, 0.0f, -1.0f, 0.0f, kGlowCutoff, kGlowExponent);
     }
@@ -148,4 +147,12 @@ void TForm1::ReadControls() {
     PmDraw[1] = Chk_PM2_Draw->Checked();
     PmWafer[1] = Chk_PM2_Wafer->Checked();
     PmPin[1] = Cmb_PM2_Pin->ItemIndex();
+}
+
+// The frame reads the controls once, here, and draws from the state alone. It counts as
+// drawn even when there is nowhere to draw it.
+void TForm1::DrawScene() {
+    ReadControls();
+    RenderFrame(*this, ViewSurface());
+    ++framesDrawn_;
 }

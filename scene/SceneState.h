@@ -1,6 +1,7 @@
-// The scene state: everything a frame is drawn from. The controls are its only source
-// (ReadControls copies them in); code that wants another pose, valve state or view
-// changes the control, and the field follows at the next read.
+// The scene state: everything a frame is drawn from. The window's controls are its only
+// source (TForm1::ReadControls copies them in); code that wants another pose, valve state
+// or view changes the control, and the field follows at the next read. A frame reads
+// nothing else (scene/Frame.h).
 //
 // Track bars hold integers. ReadControls alone turns them into scene units, each by
 // one fixed factor, computed in extended precision and stored as float:
@@ -16,9 +17,18 @@
 #include "gl/Color.h"
 #include "gl/TextParam.h"
 #include "gl/Texture.h"
-#include "app/Teach.h"
 
 constexpr int kFoupSlotCount = 25;
+
+// A taught robot pose, in track-bar units: R1 and R2 in 1/100 of full extension,
+// T in 0.1 degree, Z in 1/10000 model unit, X in 1/1000 scene unit.
+struct TeachPos {
+    std::int32_t R1, R2, T, Z, X;
+    friend bool operator==(const TeachPos&, const TeachPos&) = default;
+};
+
+constexpr int kTeachRows = 100;  // per robot; the pose combo's item index picks the row
+using TeachTableT = std::array<std::array<TeachPos, kTeachRows>, 2>;  // [robot][row]: 0 ATM, 1 VAC
 
 // Valve combo boxes: 0 "Open", 1 "Close", 2 "Moving". Lift-pin combo boxes: 0 "Up", 1 "Mid", 2 "Down".
 enum ValveState { kValveOpen = 0, kValveClose = 1, kValveMoving = 2 };

@@ -1,4 +1,4 @@
-#include "app/Json.h"
+#include "script/Json.h"
 
 #include <charconv>
 #include <cmath>

@@ -26,13 +26,17 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "app/Json.h"
+#include "script/Json.h"
 #include "gl/EglSurface.h"
 
 // What the front end lends a script.
+// Why a snapshot right after a resize fails, whichever surface the view is.
+constexpr const char* kNoFrameAtViewSize =
+    "no frame at the view's present size yet; the view draws on Tim_Draw after a resize: wait for it";
+
 struct ScriptServices {
     // The last frame presented, provided it has the view's present size; otherwise
-    // false and why.
+    // false and why (kNoFrameAtViewSize when it is the size).
     std::function<bool(RgbaImage& frame, std::string& error)> LastFrame;
     // The picture as the bytes of an RGB PNG file; false when it cannot be encoded.
     std::function<bool(const RgbaImage& frame, std::string& png)> EncodePng;

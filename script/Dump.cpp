@@ -1,4 +1,4 @@
-#include "app/Dump.h"
+#include "script/Dump.h"
 
 #include "app/Format.h"
 #include "gl/Lights.h"

@@ -6,6 +6,6 @@
 #pragma once
 
 #include "app/Form1.h"
-#include "app/Json.h"
+#include "script/Json.h"
 
 Json DumpForm(const TForm1& form);

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "script/Script.h"
 
 #include <cerrno>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/Dump.h"
+#include "script/Dump.h"
 
 namespace {
 

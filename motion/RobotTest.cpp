@@ -1,0 +1,64 @@
+// The robot test's phases and their player.
+#include "motion/RobotTest.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace motion {
+
+namespace {
+
+constexpr int kLastTick = 10;  // a phase runs ticks 0..10
+
+// A bar driven from one position to another over a phase, in whole track-bar units.
+struct Ramp {
+    Bar bar = Bar::AtmR1;
+    int from = 0, to = 0;
+    bool used = false;
+};
+
+enum class Wafer { Keep, On, Off };  // the ATM wafer box, set on every tick of the phase
+
+struct Phase {
+    Wafer wafer;
+    Ramp ramps[2];  // in the order they are set
+};
+
+constexpr Ramp R1(int from, int to) { return {Bar::AtmR1, from, to, true}; }
+constexpr Ramp Z(int from, int to) { return {Bar::AtmZ, from, to, true}; }
+constexpr Ramp T(int from, int to) { return {Bar::AtmT, from, to, true}; }
+constexpr Ramp X(int from, int to) { return {Bar::AtmX, from, to, true}; }
+
+// clang-format off
+constexpr Phase kPhases[kRobotTestPhases] = {
+    {Wafer::Keep, {R1(0, 100)}},                   // 0 extends
+    {Wafer::Keep, {Z(0, 200)}},                    // 1 lifts
+    {Wafer::On,   {R1(100, 0)}},                   // 2 retracts carrying a wafer
+    {Wafer::Keep, {X(0, 200), T(0, 1800)}},        // 3 travels and turns
+    {Wafer::Keep, {R1(0, 100)}},                   // 4 extends
+    {Wafer::Keep, {Z(200, 0)}},                    // 5 lowers
+    {Wafer::Off,  {R1(100, 0)}},                   // 6 retracts empty
+    {Wafer::Keep, {X(200, 0), T(1800, 0)}},        // 7 travels and turns back
+};
+// clang-format on
+
+}  // namespace
+
+void RobotTestTick(SceneState& s, Actuators& act) {
+    const int k = s.RbtTestTick;
+    const Phase& phase = kPhases[s.RbtTestPhase];
+    if (phase.wafer != Wafer::Keep) act.SetBox(Box::AtmWafer, phase.wafer == Wafer::On);
+    for (const Ramp& r : phase.ramps)
+        if (r.used) act.WriteBar(r.bar, r.from + k * (r.to - r.from) / kLastTick, false);
+
+    // One full bob of the text per phase.
+    const double degrees = k * 360 / kLastTick;
+    s.TextVibrateOffset = static_cast<float>(std::sin(degrees * std::numbers::pi / 180.0) * 0.01);
+
+    if (++s.RbtTestTick > kLastTick) {
+        s.RbtTestTick = 0;
+        if (++s.RbtTestPhase >= kRobotTestPhases) s.RbtTestPhase = 0;
+    }
+}
+
+}  // namespace motion

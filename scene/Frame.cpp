@@ -1,0 +1,74 @@
+// The frame pipeline: camera, view, lights, floor, text and the modules in their order.
+#include "scene/Frame.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "gl/Lights.h"
+#include "gl/Text.h"
+#include "scene/ModuleShape.h"
+#include "scene/Modules.h"
+
+namespace {
+
+// The floor: 31 x 31 tiles of 0.5, centred on the origin, near white and light blue.
+constexpr int kFloorTiles = 31;
+constexpr float kFloorTile = 0.5f;
+constexpr TColor kFloorEven = 0xF8F8F8;  // the tile at the origin
+constexpr TColor kFloorOdd = 0xFFC0C0;   // red and green 192, blue 255
+
+void DrawFloor(const SceneState& s) {
+    ShapeParam tile = ModuleShape(s);
+    tile.SizeX = tile.SizeY = kFloorTile;
+    tile.Frame = false;  // the floor never has outlines
+    for (int i = 0; i < kFloorTiles; ++i) {
+        for (int j = 0; j < kFloorTiles; ++j) {
+            tile.FillColor = (i + j) % 2 ? kFloorOdd : kFloorEven;
+            tile.PosX = (i - kFloorTiles / 2) * kFloorTile;
+            tile.PosY = (j - kFloorTiles / 2) * kFloorTile;
+            DrawPlane(tile);
+        }
+    }
+}
+
+bool TextShown(const SceneState& s, bool locked) {
+    return s.Text.DirLock == locked && s.Text.Visible && !s.Text.Text.empty();
+}
+
+}  // namespace
+
+void DrawFrame(const SceneState& s) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0, 0, 3, 0, 0, 0, 0, 1, 0);
+    if (s.Ortho) {
+        glScalef(s.Zoom, s.Zoom, s.Zoom);
+    } else {
+        glTranslatef(0, 0, s.Zoom);
+    }
+    // Text locked to the screen follows the zoom but not the view's turns and shifts.
+    if (TextShown(s, true)) DrawText3D(s.Text);
+    glRotated(s.XAngle, 1, 0, 0);
+    glRotated(s.ZAngle, 0, 1, 0);
+    glTranslatef(s.XShift, s.ZShift, s.YShift);  // scene x, height, scene y
+    ApplyLights();  // under the finished view, so the lights stay put in the scene
+    glLineWidth(1.0f);
+    if (s.DrawFloor) DrawFloor(s);
+    // Text in the scene turns and moves with it; its line width stays for what follows.
+    if (TextShown(s, false)) DrawText3D(s.Text);
+    DrawRobots(s);
+    DrawLoadPorts(s);
+    DrawTransferModule(s);
+    DrawProcessModules(s);
+    DrawLoadLock(s);
+    DrawEfem(s);
+}
+
+bool RenderFrame(const SceneState& s, Surface* view) {
+    if (!view || !view->MakeCurrent()) return false;
+    DrawFrame(s);
+    glFlush();
+    view->Present();
+    view->Release();
+    return true;
+}
