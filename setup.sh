@@ -26,6 +26,7 @@ if [ "$mode" = test ]; then
     libgtest-dev                                       # unit tests
     xvfb xauth                                         # the window's own tests run on a virtual display
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
+    desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual
   )
 fi
 
