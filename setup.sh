@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Kelvorin set-up on Debian 12: installs the Debian packages that are missing, configures
-# and builds, then starts the program (`run`) or runs every test (`test`).
+# and builds, then starts the program (`run`), runs every test (`test`) or makes the Debian
+# package (`package`).
 #
-# `run` builds the program alone in build-run/; `test` runs three builds in turn and stops at the first failure:
+# `run` builds the program alone in build-run/; `package` makes a release build in build-package/
+# and the .deb from it; `test` runs three builds in turn and stops at the first failure:
 #   build/       the program and every test (unit, pictures, window under Xvfb, scripts, long run)
 #   build-asan/  the core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-fuzz/  the fuzzers (clang's libFuzzer), each for KELVORIN_FUZZ_SECONDS (default 60)
@@ -11,8 +13,8 @@ cd "$(dirname "$0")"
 
 mode="${1:-run}"
 case "$mode" in
-  run | test) ;;
-  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+  run | test | package) ;;
+  *) echo "usage: $0 [run|test|package]" >&2; exit 2 ;;
 esac
 
 packages=(
@@ -26,7 +28,11 @@ if [ "$mode" = test ]; then
     libgtest-dev                                       # unit tests
     xvfb xauth                                         # the window's own tests run on a virtual display
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
+    desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual
   )
+fi
+if [ "$mode" = package ]; then
+  packages+=(dpkg-dev file)                            # CPack's shared-library dependencies: dpkg-shlibdeps
 fi
 
 missing=()
@@ -48,6 +54,19 @@ if [ "$mode" = run ]; then
     -DKELVORIN_BENCH=OFF
   cmake --build build-run -j2 --target kelvorin
   exec build-run/qt/kelvorin
+fi
+
+if [ "$mode" = package ]; then
+  # A release build of its own, installed under /usr as the package lays it out.
+  cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=OFF \
+    -DKELVORIN_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
+  cmake --build build-package -j2
+  rm -f build-package/kelvorin_*.deb
+  (cd build-package && cpack -G DEB)
+  deb=$(ls build-package/kelvorin_*.deb)
+  echo "== $deb"
+  echo "Install it with: sudo apt install ./$deb"
+  exit 0
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=ON

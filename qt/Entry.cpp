@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cstdio>
 
+#include "Version.h"
 #include "app/Format.h"
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
@@ -28,7 +29,8 @@ int RunKelvorin(int argc, char** argv) {
             std::fputs(Usage(), stdout);
             return 0;
         case CommandLine::Version:
-            std::printf("%s\n", (std::string(TForm1::kDesignCaption) + TForm1::kVersion).c_str());
+            std::printf("%s (version %s)\n", (std::string(TForm1::kDesignCaption) + TForm1::kVersion).c_str(),
+                        kProgramVersion);
             return 0;
         case CommandLine::Bad:
             std::fprintf(stderr, "kelvorin: %s\n\n%s", options.Error.c_str(), Usage());

@@ -1,0 +1,152 @@
+# Installs the build into a scratch prefix and checks it as the desktop, the software centre,
+# man and a user in another folder see it.
+#   cmake -DBUILD=build-dir -DWORKDIR=scratch-dir -DVERSION=x.y.z -P CheckInstall.cmake
+# Needs desktop-file-validate (desktop-file-utils), appstreamcli (appstream) and man (man-db).
+cmake_minimum_required(VERSION 3.25)
+
+set(prefix "${WORKDIR}/prefix")
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+
+# Runs a command; fails unless it exits 0 and prints nothing on stderr. Its stdout goes to OUT.
+function(run_clean out)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY" "COMMAND;ENVIRONMENT")
+  if(NOT arg_WORKING_DIRECTORY)
+    set(arg_WORKING_DIRECTORY "${WORKDIR}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${arg_ENVIRONMENT} ${arg_COMMAND}
+                  WORKING_DIRECTORY "${arg_WORKING_DIRECTORY}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  if(NOT rc EQUAL 0 OR NOT stderr STREQUAL "")
+    list(JOIN arg_COMMAND " " shown)
+    message(FATAL_ERROR "${shown}\nexit ${rc}\n--- stdout\n${stdout}\n--- stderr\n${stderr}")
+  endif()
+  set(${out} "${stdout}" PARENT_SCOPE)
+endfunction()
+
+function(need_program var program package)
+  find_program(${var} ${program} NO_CACHE)
+  if(NOT ${var})
+    message(FATAL_ERROR "${program} is missing: install ${package} (./setup.sh test does)")
+  endif()
+  set(${var} "${${var}}" PARENT_SCOPE)
+endfunction()
+need_program(desktop_file_validate desktop-file-validate desktop-file-utils)
+need_program(appstreamcli appstreamcli appstream)
+need_program(man man man-db)
+
+#-----------------------------------------------------------------------------
+# [SECTION] Every file where the desktop expects it, and nothing else
+#-----------------------------------------------------------------------------
+
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed:\n${out}")
+endif()
+
+set(icon_sizes 16 22 24 32 48 64 128 256)
+set(expected
+    bin/kelvorin
+    share/applications/kelvorin.desktop
+    share/metainfo/org.kelvorin.kelvorin.metainfo.xml
+    share/icons/hicolor/scalable/apps/kelvorin.svg
+    share/man/man1/kelvorin.1.gz
+    share/doc/kelvorin/copyright
+    share/doc/kelvorin/examples/start-view.kvs
+    share/doc/kelvorin/examples/teach-poses.kvs)
+foreach(size IN LISTS icon_sizes)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/kelvorin.png)
+endforeach()
+file(GLOB_RECURSE installed RELATIVE "${prefix}" "${prefix}/*")
+set(missing ${expected})
+list(REMOVE_ITEM missing ${installed})
+set(unexpected ${installed})
+list(REMOVE_ITEM unexpected ${expected})
+if(missing OR unexpected)
+  list(JOIN missing "\n  " missing)
+  list(JOIN unexpected "\n  " unexpected)
+  message(FATAL_ERROR "installed files differ\nmissing:\n  ${missing}\nunexpected:\n  ${unexpected}")
+endif()
+
+# A PNG in the wrong size folder is scaled, or passed over, by the icon theme.
+foreach(size IN LISTS icon_sizes)
+  set(png "${prefix}/share/icons/hicolor/${size}x${size}/apps/kelvorin.png")
+  file(READ "${png}" header LIMIT 24 HEX)
+  math(EXPR side "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${side}" 2 -1 side)
+  string(LENGTH "${side}" digits)
+  math(EXPR pad "8 - ${digits}")
+  string(REPEAT "0" ${pad} zeros)
+  # The signature, the IHDR chunk's length and name, then its width and height.
+  if(NOT header STREQUAL "89504e470d0a1a0a0000000d49484452${zeros}${side}${zeros}${side}")
+    message(FATAL_ERROR "${png}: not a ${size} x ${size} PNG (header ${header})")
+  endif()
+endforeach()
+
+#-----------------------------------------------------------------------------
+# [SECTION] The menu entry and the software centre's entry
+#-----------------------------------------------------------------------------
+
+set(desktop "${prefix}/share/applications/kelvorin.desktop")
+run_clean(out COMMAND ${desktop_file_validate} "${desktop}")
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "desktop-file-validate ${desktop}:\n${out}")
+endif()
+file(STRINGS "${desktop}" exec REGEX "^Exec=")
+file(STRINGS "${desktop}" icon REGEX "^Icon=")
+string(REGEX REPLACE "^Exec=([^ ]*).*" "\\1" exec "${exec}")
+string(REGEX REPLACE "^Icon=" "" icon "${icon}")
+if(NOT EXISTS "${prefix}/bin/${exec}")
+  message(FATAL_ERROR "the menu entry starts '${exec}', which is not in bin/")
+endif()
+if(NOT EXISTS "${prefix}/share/icons/hicolor/scalable/apps/${icon}.svg")
+  message(FATAL_ERROR "the menu entry's icon '${icon}' is not in the icon theme")
+endif()
+
+# The tree as a whole: the entry's launchable must name the installed menu entry.
+run_clean(out COMMAND ${appstreamcli} validate-tree --no-net --strict "${prefix}")
+
+#-----------------------------------------------------------------------------
+# [SECTION] The manual page
+#-----------------------------------------------------------------------------
+
+# As Debian's checks format it; any roff warning fails.
+set(manpage "${prefix}/share/man/man1/kelvorin.1.gz")
+run_clean(page COMMAND ${man} --warnings -E UTF-8 -l -Tutf8 -Z "${manpage}" ENVIRONMENT MANROFFSEQ= MANWIDTH=80)
+run_clean(found COMMAND ${man} -w kelvorin ENVIRONMENT "MANPATH=${prefix}/share/man")
+if(NOT found STREQUAL "${manpage}\n")
+  message(FATAL_ERROR "man -w kelvorin found '${found}', not ${manpage}")
+endif()
+# Every option the program's usage names has its own entry in the manual.
+run_clean(text COMMAND ${man} -l "${manpage}" ENVIRONMENT MANWIDTH=80)
+run_clean(usage COMMAND "${prefix}/bin/kelvorin" --help)
+string(REGEX MATCHALL "--[a-z]+" options "${usage}")
+list(REMOVE_DUPLICATES options)
+foreach(option IN LISTS options)
+  if(NOT text MATCHES "\n       ${option}[ \n]")
+    message(FATAL_ERROR "the manual page has no entry for ${option}:\n${text}")
+  endif()
+endforeach()
+
+#-----------------------------------------------------------------------------
+# [SECTION] The installed program, run from a folder of its own
+#-----------------------------------------------------------------------------
+
+run_clean(out COMMAND "${prefix}/bin/kelvorin" --version)
+if(NOT out STREQUAL "Kelvorin Ver0.00 (version ${VERSION})\n")
+  message(FATAL_ERROR "kelvorin --version printed '${out}'")
+endif()
+
+# Each installed example runs headless in an empty folder and saves its pictures there.
+file(GLOB examples "${prefix}/share/doc/kelvorin/examples/*.kvs")
+foreach(example IN LISTS examples)
+  get_filename_component(name "${example}" NAME_WE)
+  set(folder "${WORKDIR}/run/${name}")
+  file(MAKE_DIRECTORY "${folder}")
+  run_clean(out COMMAND "${prefix}/bin/kelvorin" --headless --script "${example}" WORKING_DIRECTORY "${folder}")
+  file(GLOB pictures "${folder}/*.png")
+  if(NOT pictures)
+    message(FATAL_ERROR "${name}.kvs saved no picture in ${folder}")
+  endif()
+endforeach()
