@@ -141,6 +141,7 @@ public:
     //-------------------------------------------------------------------------
     void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
     void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state
+    void RedrawState();   // the frame of the state as it stands, the controls not read (after a replay)
 
     //-------------------------------------------------------------------------
     // [SECTION] View navigation

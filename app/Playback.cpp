@@ -41,7 +41,7 @@ void StartPaused(TForm1& f) {
     f.Tim_Animation->SetEnabled(false);
 }
 
-// Runs until the run's first tick of the next step is due, and draws that once.
+// Runs until the run's first tick of the next step is due, and shows that once.
 void FinishStep(TForm1& f) {
     {
         NoDrawing quiet(f);
@@ -50,7 +50,7 @@ void FinishStep(TForm1& f) {
             f.TransferTick();
         } while (f.AnimStep == step);
     }
-    f.DrawScene();
+    f.RedrawState();
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ bool Seek(TForm1& f, int step, std::string* why) {
         f.Playback.Ticks = 0;
         while (f.Playback.Ticks < target) f.TransferTick();
     }
-    f.DrawScene();
+    f.RedrawState();
     return true;
 }
 

@@ -131,6 +131,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (!shown_) {
         shown_ = true;
         FitWindowToClient();  // now with the bars' real heights
+        // The view starts with the keys, so its shortcuts work at once (Space starts the
+        // transfer, as a click on the focused "Anime Start" would).
+        if (QWidget* view = client_->findChild<QWidget*>(QStringLiteral("Pnl_GL"))) view->setFocus();
     }
     if (form_) Guarded([&] { form_->Show(); });
 }

@@ -165,7 +165,7 @@ void WindowControls::MakeStatusBar() {
     seek_->setFixedWidth(110);
     seek_->setToolTip(QStringLiteral("Go to a step of the cycle (1 to 101)"));
     QObject::connect(seek_, &QSlider::valueChanged, &context_, [this](int step) {
-        Guarded([&] { playback::Seek(form_, step - 1); });
+        Seek(step - 1);
         Refresh();
     });
     fps_ = new QLabel;
@@ -238,7 +238,14 @@ void WindowControls::GoToStep() {
     const int step = QInputDialog::getInt(&window_, QStringLiteral("Go to step"),
                                           QStringLiteral("Step of the cycle (1 to %1):").arg(motion::kLastStep + 1),
                                           playback::StepNumber(form_), 1, motion::kLastStep + 1, 1, &ok);
-    if (ok) playback::Seek(form_, step - 1);
+    if (ok) Seek(step - 1);
+}
+
+// A seek late in a long run replays many cycles: the cursor says the window is busy.
+void WindowControls::Seek(int step) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Guarded([&] { playback::Seek(form_, step); });
+    QApplication::restoreOverrideCursor();
 }
 
 // The frame on screen now, at the view's device pixels.

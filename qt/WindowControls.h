@@ -68,6 +68,7 @@ private:
     void SavePicture();
     void CopyPicture();
     void GoToStep();
+    void Seek(int step);  // a row of the step table
     void ChangeSpeed(int direction);
     bool Picture(QImage& image);
 

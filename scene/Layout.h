@@ -41,4 +41,4 @@ constexpr int kPanelTexture = 0;  // texture slot of the EFEM panel picture
 // The box the whole tool stands in, FOUPs, robots at every taught pose and the valves
 // included (tests/scene/ViewFitTest.cpp checks it against what the frame draws); the
 // view's fit frames it.
-constexpr view::Box kToolBounds = {-0.5f, 0.7f, -1.35f, 0.5f, 0.0f, 1.1f};
+constexpr view::Box kToolBounds = {-0.46f, 0.65f, -1.38f, 0.41f, -0.01f, 1.01f};

@@ -10,9 +10,9 @@
 
 namespace {
 
-using ControlHints = FormFixture;
+using Hints = FormFixture;
 
-TEST_F(ControlHints, EveryControlOfThePanelHasALineAndEveryLineAControl) {
+TEST_F(Hints, EveryControlOfThePanelHasALineAndEveryLineAControl) {
     int touched = 0;
     std::function<void(TWinContainer&)> visit = [&](TWinContainer& parent) {
         for (TControl* c : parent.Children()) {

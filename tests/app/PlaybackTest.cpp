@@ -142,6 +142,7 @@ TEST(Playback, SeekingToAnyStepEqualsPlayingThere) {
         seeking.form->Tkb_ALG_Angle->SetPosition(40);
         seeking.Start();
         seeking.Fire(c * cycle + 700);  // somewhere in step 64
+        ASSERT_TRUE(playback::Pause(*seeking.form));  // each seek below starts from a held run
         for (int step = 0; step <= motion::kLastStep; ++step) {
             SCOPED_TRACE("step " + std::to_string(step + 1));
             ASSERT_TRUE(playback::Seek(*seeking.form, step));
@@ -154,14 +155,18 @@ TEST(Playback, SeekingToAnyStepEqualsPlayingThere) {
     }
 }
 
+// A frame asks the view for its context first: that is what is counted here.
 TEST(Playback, ASeekDrawsOnceAtTheEndAndNothingOnTheWay) {
     struct CountingView : Surface {
         int presented = 0;
-        bool CreateContext() override { return true; }
+        bool CreateContext() override { return false; }
         void DestroyContext() override {}
-        bool MakeCurrent() override { return true; }
+        bool MakeCurrent() override {
+            ++presented;
+            return false;
+        }
         void Release() override {}
-        void Present() override { ++presented; }
+        void Present() override {}
         int Width() const override { return 1; }
         int Height() const override { return 1; }
     } view;
@@ -241,7 +246,7 @@ TEST(Playback, StepsPlayOneTickOrTheRestOfTheStep) {
     playback::StepToNextStep(*w.form);
     EXPECT_EQ(w.form->AnimStep, 0);
     EXPECT_EQ(w.form->AnimSlot, 1);
-    EXPECT_EQ(playback::Caption(*w.form).substr(0, 12), "Step 1/101 ·");
+    EXPECT_EQ(playback::Caption(*w.form).rfind("Step 1/101 · ", 0), 0u) << playback::Caption(*w.form);
     EXPECT_NE(playback::Caption(*w.form).find("slot 2/25 · cycle 2"), std::string::npos) << playback::Caption(*w.form);
 
     // A step while playing holds the run first.
