@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Playback.h"
+#include "app/PlaybackState.h"
 #include "gl/Surface.h"
 #include "motion/Transfer.h"
 #include "scene/SceneState.h"

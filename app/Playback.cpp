@@ -61,13 +61,6 @@ std::string SpeedName(int quarters) {
     return "1/" + std::to_string(kQuartersPerTick / quarters);
 }
 
-int TicksForFiring(PlaybackState& p) {
-    p.Credit += p.SpeedQuarters;
-    const int ticks = p.Credit / kQuartersPerTick;
-    p.Credit %= kQuartersPerTick;
-    return ticks;
-}
-
 bool Running(const TForm1& f) { return f.AnimRunning; }
 
 bool Paused(const TForm1& f) { return f.AnimRunning && !f.Tim_Animation->Enabled(); }

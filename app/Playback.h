@@ -11,32 +11,17 @@
 // view drawing nowhere, and then draws once.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-class TForm1;
+#include "app/PlaybackState.h"
 
-// The window's playback memory: not part of the scene state, so the specified dump's
-// `state` is untouched; the dump shows it under `playback`.
-struct PlaybackState {
-    int SpeedQuarters = 4;   // ticks per firing of Tim_Animation, in quarters: 1, 2, 4, 8 or 16
-    int Credit = 0;          // quarter ticks owed to the run from earlier firings
-    std::int64_t Ticks = 0;  // ticks played since the run started (cycles and steps follow from it)
-    // The two controls the run moves that its reset leaves alone, as they stood when the
-    // run started: a seek puts them back before it replays.
-    int StartAlgAngle = 0;  // Tkb_ALG_Angle's position
-    int StartAtmSlot = 0;   // Cmb_RBT1_Slot's item
-};
+class TForm1;
 
 namespace playback {
 
 // The speeds offered, slowest first, in quarters of the specified speed.
 constexpr int kSpeedQuarters[] = {1, 2, 4, 8, 16};
 std::string SpeedName(int quarters);  // "1/4", "1/2", "1", "2", "4"
-
-// How many ticks one firing of Tim_Animation plays: the speed's quarters are added to
-// the credit and every whole tick in it is paid out (1 at speed 1, 0 or 1 below it).
-int TicksForFiring(PlaybackState& p);
 
 bool Running(const TForm1& f);  // a run has been started and not stopped
 bool Paused(const TForm1& f);   // a run is on but Tim_Animation stands still

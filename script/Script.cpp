@@ -465,7 +465,7 @@ struct Command {
         return {};
     }
 
-    std::string Step() const {
+    std::string StepAhead() const {
         if (std::string e = Count(1, 2, "step [next]"); !e.empty()) return e;
         const bool toNextStep = W().size() == 2;
         if (toNextStep && Arg(1) != "next") return "step: want nothing (one tick) or next (the next step), not " + Quote(Arg(1));
@@ -570,7 +570,7 @@ std::string ScriptRunner::Execute(std::size_t index, bool dry, std::int64_t& wai
     if (name == "expect") return c.Expect();
     if (name == "pause") return c.PlaybackAction("pause", [](TForm1& f, std::string* why) { return playback::Pause(f, why); });
     if (name == "resume") return c.PlaybackAction("resume", [](TForm1& f, std::string* why) { return playback::Resume(f, why); });
-    if (name == "step") return c.Step();
+    if (name == "step") return c.StepAhead();
     if (name == "seek") return c.Seek();
     if (name == "speed") return c.Speed();
     if (name == "view") return c.View();

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QSlider>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/Playback.h"
@@ -547,6 +549,7 @@ TEST_F(MainWindowTest, MenusAndStatusBarSurroundTheClientArea) {
         ASSERT_NE(w, nullptr);
         EXPECT_FALSE(w->toolTip().isEmpty());
     }
+    window->Controls()->Refresh();
     EXPECT_TRUE(Find<QLabel>("StatusViewSize")->text().startsWith(QString::number(program.View()->Width())));
 }
 
@@ -590,10 +593,12 @@ TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
         poll.stop();
         suggested = dialog->selectedFiles().value(0);
         dialog->selectFile(file);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");  // the Save button's slot
     });
     poll.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0 && !form->Tim_Draw->Enabled(); }, kWaitMs));
+    window->activateWindow();  // a window's shortcuts work while it is the active one
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(QFileInfo(suggested).fileName().startsWith("kelvorin-")) << suggested.toStdString();
     const QImage saved(file);
@@ -603,26 +608,44 @@ TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
 }
 
 // At any size and scale every control of the detailed panel can be brought into view:
-// the window stays on the screen, and the panel scrolls when the window is smaller
-// than the design.
+// the window stays on the screen; when it is smaller than the design the panel shows
+// scroll bars and each control can be scrolled fully into the panel; otherwise, as
+// designed, widening the window on this screen uncovers the whole panel.
 TEST_F(MainWindowTest, EveryControlIsReachable) {
     QTest::mouseClick(Find<QCheckBox>("Chk_ShowDetail"), Qt::LeftButton, {}, QPoint(6, 8));
     ASSERT_TRUE(form->Chk_ShowDetail->Checked());
     QTest::qWait(300);  // the window system's answers, and a refresh of the status bar
+    window->Controls()->Refresh();
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(window->geometry())) << "window " << window->geometry().width() << "x"
                                                      << window->geometry().height() << " on a screen of "
                                                      << screen.width() << "x" << screen.height();
     auto* area = Find<QScrollArea>("Pnl_Bottom");
     ASSERT_NE(area, nullptr);
+    QWidget* face = area->widget();
+    const bool small = window->Client()->width() < TForm1::kDesignClientWidth ||
+                       window->Client()->height() < TForm1::kDesignClientHeight;
+    if (!small) {
+        EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);  // the designed face
+        EXPECT_LE(window->frameGeometry().width() + face->width() - area->viewport()->width(), screen.width());
+        return;
+    }
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     int reached = 0;
-    for (QWidget* w : area->widget()->findChildren<QWidget*>()) {
-        if (w->objectName().isEmpty() || !w->isVisibleTo(area->widget()) || w->focusPolicy() == Qt::NoFocus) continue;
+    for (QWidget* w : face->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(face) || w->focusPolicy() == Qt::NoFocus) continue;
         if (qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w)) continue;
         SCOPED_TRACE(w->objectName().toStdString());
-        area->ensureWidgetVisible(w, 0, 0);
+        const QPoint at = w->mapTo(face, QPoint(0, 0));
+        // Scrolled as little as brings its far edges in, then its near ones.
+        for (auto [bar, from, extent, view] :
+             {std::tuple{area->horizontalScrollBar(), at.x(), w->width(), area->viewport()->width()},
+              std::tuple{area->verticalScrollBar(), at.y(), w->height(), area->viewport()->height()}})
+            bar->setValue(std::min(from, std::max(bar->value(), from + extent - view)));
         const QRect inViewport(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
-        EXPECT_TRUE(area->viewport()->rect().contains(inViewport));
+        EXPECT_TRUE(area->viewport()->rect().contains(inViewport))
+            << "at " << inViewport.x() << "," << inViewport.y() << " in a viewport of " << area->viewport()->width()
+            << "x" << area->viewport()->height();
         EXPECT_TRUE(screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
         ++reached;
     }
