@@ -211,8 +211,8 @@ ControlBinder::ControlBinder(TPanel* viewPanel, GLView* view)
 ControlBinder::~ControlBinder() { Unbind(); }
 
 void ControlBinder::SetScrollBars(bool on) {
-    if (!scrollArea_) return;
     const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (!scrollArea_ || scrollArea_->horizontalScrollBarPolicy() == policy) return;
     scrollArea_->setHorizontalScrollBarPolicy(policy);
     scrollArea_->setVerticalScrollBarPolicy(policy);
     if (!on) {  // back to the designed face, its top left corner in place

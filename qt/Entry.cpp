@@ -45,6 +45,7 @@ int RunKelvorin(int argc, char** argv) {
     UseSystemDecimalSeparator();
     const bool scripted = options.What == CommandLine::WindowScript;
     Program program;
+    program.View()->KeepFrames = scripted;  // from the first frame on, for `snapshot`
     if (!program.Start()) return 0;
     std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
     if (scripted) {

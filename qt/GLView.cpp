@@ -76,7 +76,8 @@ void GLView::Release() {
 // on screen asks for a frame again.
 void GLView::Present() {
     if (!context_ || context_->surface() != this || !isExposed()) return;
-    frame_ = ReadFrameBuffer(Width(), Height());
+    if (KeepFrames || keepNext_) frame_ = ReadFrameBuffer(Width(), Height());
+    keepNext_ = false;
     context_->swapBuffers(this);
     ++framesPresented_;
 }

@@ -12,7 +12,9 @@ constexpr int kFirstFrameTries = 250;  // five seconds, then the script starts a
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(Program& program, GLView& view, std::string file)
-    : program_(program), view_(view), file_(std::move(file)) {}
+    : program_(program), view_(view), file_(std::move(file)) {
+    view_.KeepFrames = true;  // `snapshot` wants the frame last presented, whenever it comes
+}
 
 ScriptPlayer::~ScriptPlayer() = default;
 

@@ -248,10 +248,15 @@ void WindowControls::Seek(int step) {
     QApplication::restoreOverrideCursor();
 }
 
-// The frame on screen now, at the view's device pixels.
+// The frame on screen now, at the view's device pixels: the state it was drawn from,
+// drawn once more and kept (the controls are not read, so it is the same picture).
 bool WindowControls::Picture(QImage& image) {
     RgbaImage frame;
     std::string error = "there is no view";
+    if (view_ && !view_->KeepFrames) {
+        view_->KeepNextFrame();
+        form_.RedrawState();
+    }
     if (!view_ || !view_->LastFrame(frame, error) || (image = ToRgbImage(frame)).isNull()) {
         QMessageBox::warning(&window_, QStringLiteral("Kelvorin"),
                              QStringLiteral("There is no picture of the view to take: %1.").arg(QString::fromStdString(error)));

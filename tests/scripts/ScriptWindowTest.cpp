@@ -27,6 +27,7 @@ class ScriptWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         auto v = std::make_unique<GLView>();
+        v->KeepFrames = true;  // as the program's entry sets it for a script
         view = v.get();
         program = std::make_unique<Program>(std::move(v));
         program->Application().ShowError = [this](const std::string& message) { errors.push_back(message); };
