@@ -307,7 +307,9 @@ void WindowControls::Refresh() {
     if (form_.Closed()) return;
     ClientResized();
     const bool paused = playback::Paused(form_);
-    caption_->setText(QString::fromStdString(playback::Caption(form_)));
+    const QString caption = QString::fromStdString(playback::Caption(form_));
+    caption_->setText(caption);
+    caption_->setToolTip(caption);  // the whole line when the window cuts it
     QString state = playback::Running(form_) ? (paused ? QStringLiteral("Paused") : QStringLiteral("Playing"))
                                              : QStringLiteral("Stopped");
     state += QStringLiteral(" · speed x") + QString::fromStdString(playback::SpeedName(form_.Playback.SpeedQuarters));
