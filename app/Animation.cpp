@@ -12,12 +12,14 @@ void TForm1::SetFoupSlots(int port, bool present) {
 }
 
 void TForm1::Btn_AnimationStartClick(TObject*) {
+    const SettleAfter settle(*this);  // the reset's frames show it under way
     AnimRunning = !AnimRunning;
     Btn_AnimationStart->SetCaption(AnimRunning ? "Anime Stop" : "Anime Start");
     if (AnimRunning) {
         AnimStep = 0;
         AnimTick = 0;
         ResetAnimation();
+        monitor_.AnimationStarted();
     }
     Tim_Animation->SetEnabled(AnimRunning);
 }
@@ -54,10 +56,15 @@ void TForm1::ResetAnimation() {
     SuppressEvents = false;
 }
 
-// One tick of the transfer, then the view's turn.
+// One tick of the transfer, then the view's turn. The monitor sees the tick once it
+// has been played, and its clock moves on.
 void TForm1::AnimationStep() {
-    FormActuators act(*this);
-    transfer_.Tick(*this, act);
+    {
+        const SettleAfter settle(*this);
+        FormActuators act(*this);
+        transfer_.Tick(*this, act);
+    }
+    monitor_.AnimationTicked(AnimStep == 0 && AnimTick == 0);
     TurnViewIfRotating();
 }
 
@@ -71,6 +78,7 @@ void TForm1::TurnViewIfRotating() {
 
 // The robot test's button is kept hidden; the handlers still belong to the window.
 void TForm1::Btn_RBT_TestClick(TObject*) {
+    const SettleAfter settle(*this);
     RbtTestRunning = !RbtTestRunning;
     Btn_RBT_Test->SetCaption(RbtTestRunning ? "RBT Test Stop" : "RBT Test Start");
     if (RbtTestRunning) {
@@ -87,7 +95,10 @@ void TForm1::Btn_RBT_TestClick(TObject*) {
 }
 
 void TForm1::Tim_RBT_TestTimer(TObject*) {
-    FormActuators act(*this);
-    motion::RobotTestTick(*this, act);
+    {
+        const SettleAfter settle(*this);
+        FormActuators act(*this);
+        motion::RobotTestTick(*this, act);
+    }
     TurnViewIfRotating();
 }

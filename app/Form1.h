@@ -9,15 +9,19 @@
 // [SECTION] Settings panels                        -> app/SettingsHandlers.cpp
 // [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp (the rows: motion/Teach.h)
 // [SECTION] Animation and robot test               -> app/Animation.cpp, app/FormActuators.cpp (the tables: motion/)
+// [SECTION] Wafers, interlocks and events           -> app/Tracking.cpp (the tracker and the rules: track/)
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gl/Surface.h"
 #include "motion/Transfer.h"
+#include "scene/Overlay.h"
 #include "scene/SceneState.h"
+#include "track/Monitor.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
@@ -190,7 +194,33 @@ public:
     void AnimationStep();       // one tick of the transfer (motion/Transfer.h), then the view's turn
     void TurnViewIfRotating();  // "Rotate": half a degree per tick of either timer
 
+    //-------------------------------------------------------------------------
+    // [SECTION] Wafers, interlocks and events
+    //-------------------------------------------------------------------------
+    // The monitor sees the tool after every settled change: after each frame a handler
+    // draws, and once after a whole animation tick, robot-test tick or animation start,
+    // whose own frames show the change under way.
+    const track::Monitor& Tracking() const { return monitor_; }
+    track::Look LookNow() const;  // the tool as its controls and the FOUP slots hold it now
+    bool OverlayOn() const { return overlayOn_; }
+    void SetOverlayOn(bool on);   // the interlock outlines over the view; draws when that changes the picture
+    Overlay FrameOverlay() const;  // what a frame of the present state outlines
+    std::function<void()> OnTracked;  // the monitor's answers or the overlay switch changed
+
 private:
+    // Holds the monitor's look until the scope ends, then takes one.
+    struct SettleAfter {
+        explicit SettleAfter(TForm1& f) : form(f) { ++form.trackHold_; }
+        ~SettleAfter() {
+            if (--form.trackHold_ == 0) form.Track();
+        }
+        SettleAfter(const SettleAfter&) = delete;
+        SettleAfter& operator=(const SettleAfter&) = delete;
+        TForm1& form;
+    };
+    void Track();  // the monitor's look at a settled change
+
+
     void CreateLayout();  // every control at its design place, with its design values and handler
     TTimer* MakeTimer(const char* name, int interval, bool enabled, void (TForm1::*handler)(TObject*));
 
@@ -199,4 +229,7 @@ private:
     std::vector<std::unique_ptr<TTimer>> timers_;
     std::unique_ptr<TColorDialog> colorDialog_;
     int framesDrawn_ = 0;
+    track::Monitor monitor_;
+    int trackHold_ = 0;  // open SettleAfter scopes
+    bool overlayOn_ = true;
 };

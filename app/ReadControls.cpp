@@ -150,9 +150,12 @@ void TForm1::ReadControls() {
 }
 
 // The frame reads the controls once, here, and draws from the state alone. It counts as
-// drawn even when there is nowhere to draw it.
+// drawn even when there is nowhere to draw it. A frame drawn outside a tick or a reset
+// ends a settled change: the monitor looks at it.
 void TForm1::DrawScene() {
     ReadControls();
-    RenderFrame(*this, ViewSurface());
+    const Overlay overlay = FrameOverlay();
+    RenderFrame(*this, ViewSurface(), &overlay);
     ++framesDrawn_;
+    if (!trackHold_) Track();
 }
