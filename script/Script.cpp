@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "script/Dump.h"
+#include "track/EventLog.h"
 
 namespace {
 
@@ -417,6 +418,24 @@ struct Command {
         return {};
     }
 
+    // The interlock overlay's switch, as the View menu has it.
+    std::string OverlaySwitch() const {
+        if (std::string e = Count(2, 2, "overlay on|off"); !e.empty()) return e;
+        if (Arg(1) != "on" && Arg(1) != "off") return "overlay: want on or off, not " + Quote(Arg(1));
+        if (!dry) form.SetOverlayOn(Arg(1) == "on");
+        return {};
+    }
+
+    // The event log as File > Export events writes it.
+    std::string SaveEventLog() const {
+        if (std::string e = Count(2, 2, "events FILE.csv|FILE.jsonl"); !e.empty()) return e;
+        if (track::EventFormatOf(Arg(1)) == track::EventFormat::Unknown)
+            return "events: the file name must end in .csv or .jsonl, not " + Quote(Arg(1));
+        if (dry) return {};
+        if (std::string e = track::SaveEvents(form.Tracking().Events(), Arg(1)); !e.empty()) return "events: " + e;
+        return {};
+    }
+
     std::string Expect() const {
         if (std::string e = Count(3, 3, "expect PATH VALUE"); !e.empty()) return e;
         const std::string& path = Arg(1);
@@ -491,6 +510,8 @@ std::string ScriptRunner::Execute(std::size_t index, bool dry, std::int64_t& wai
     if (name == "snapshot") return c.Snapshot();
     if (name == "dump") return c.Dump();
     if (name == "expect") return c.Expect();
+    if (name == "overlay") return c.OverlaySwitch();
+    if (name == "events") return c.SaveEventLog();
     return "unknown command " + Quote(name);
 }
 

@@ -13,8 +13,10 @@
 //   snapshot FILE.png         the last frame presented
 //   dump [FILE.json]          the state as JSON (app/Dump.h), to the file or the output
 //   expect PATH VALUE         fails unless the dumped value at PATH equals VALUE
+//   overlay on|off            the interlock outlines over the view
+//   events FILE.csv|.jsonl    the event log, as CSV or JSON Lines
 //
-// A script is outside input: it may write .png and .json files and nothing else, and
+// A script is outside input: it may write .png, .json, .csv and .jsonl files and nothing else, and
 // every fault in it is a message naming its line, never a crash.
 #pragma once
 
