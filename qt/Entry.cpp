@@ -36,7 +36,7 @@ int RunKelvorin(int argc, char** argv) {
         case CommandLine::Headless:
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
-            return RunHeadless(options.Script, options.Width, options.Height);
+            return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
         case CommandLine::Window:
         case CommandLine::WindowScript:
             break;
@@ -48,6 +48,7 @@ int RunKelvorin(int argc, char** argv) {
     CapturingView* capturing = view.get();
     Program program(std::move(view));
     if (!program.Start()) return 0;
+    program.Form()->SetOverlayOn(options.Overlay);
     std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
     if (scripted) {
         player = std::make_unique<ScriptPlayer>(program, *capturing, options.Script);

@@ -9,6 +9,7 @@
 #include "qt/GLView.h"
 #include "qt/Guard.h"
 #include "qt/MainWindow.h"
+#include "qt/TrackWindow.h"
 
 namespace {
 
@@ -45,4 +46,5 @@ void QtApplication::FormCreated(TForm& form) {
         if (OnMainFormClosed) OnMainFormClosed();
     };
     window_->show();
+    if (form1) AttachTracking(*form1, window_.get());  // the Wafers and Events panels beside it
 }
