@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -316,20 +317,30 @@ EventsPanel::EventsPanel(const TForm1& form, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(count_);
     layout->addWidget(table_, 1);
+    table_->setMinimumHeight(180);
+    // The newest event stays in sight until the reader scrolls away from the end.
+    QScrollBar* bar = table_->verticalScrollBar();
+    QObject::connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!refreshing_) following_ = value >= bar->maximum();
+    });
+    const int widths[] = {56, 70, 118, 66, 66, 66};  // the message takes what is left
+    for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) table_->horizontalHeader()->resizeSection(c, widths[c]);
     Refresh();
-    table_->resizeColumnsToContents();
 }
 
 void EventsPanel::Refresh() {
-    QScrollBar* bar = table_->verticalScrollBar();
-    const bool atEnd = bar->value() == bar->maximum();  // follow the newest unless the reader scrolled away
+    refreshing_ = true;
     model_->Sync();
+    refreshing_ = false;
+    // The new rows' scroll range is laid out on the next turn of the event loop: scroll after it.
+    if (following_) QTimer::singleShot(0, table_, [this] {
+        if (following_) table_->scrollToBottom();
+    });
     const track::EventLog& log = form_.Tracking().Events();
     count_->setText(QStringLiteral("%1 events, the last %2 shown; File > Export events writes the %3 kept")
                         .arg(log.Count())
                         .arg(model_->rowCount())
                         .arg(log.Kept().size()));
-    if (atEnd) table_->scrollToBottom();
 }
 
 //-----------------------------------------------------------------------------

@@ -78,6 +78,7 @@ private:
     EventsModel* model_;
     QTableView* table_;
     QLabel* count_;
+    bool following_ = true, refreshing_ = false;
 };
 
 // Red, with the first broken rule's message, while any rule is broken; the others in

@@ -80,7 +80,7 @@ TrackWindow::TrackWindow(TForm1& form, QWidget* parent)
 
     statusBar()->addWidget(line_, 1);
     form.OnTracked = [this] { Refresh(); };
-    resize(wafers_->sizeHint().width() + 40, 860);
+    resize(640, 980);
 }
 
 TrackWindow::~TrackWindow() { Detach(); }

@@ -100,6 +100,12 @@ bool ParseInt(std::string_view s, std::int64_t lo, std::int64_t hi, std::int64_t
     return ec == std::errc() && end == s.data() + s.size() && out >= lo && out <= hi;
 }
 
+// Dump sections whose shape changes as the tool runs: paths into them may not exist yet.
+bool GrowingSection(std::string_view path) {
+    const std::string_view section = path.substr(0, path.find('.'));
+    return section != path && (section == "wafers" || section == "interlocks" || section == "events" || section == "overlay");
+}
+
 std::string IntError(std::string_view cmd, std::string_view what, std::int64_t lo, std::int64_t hi, std::string_view got) {
     return std::string(cmd) + ": " + std::string(what) + " takes a whole number from " + std::to_string(lo) + " to " +
            std::to_string(hi) + ", not " + Quote(got);
@@ -452,6 +458,9 @@ struct Command {
         if (!dump) dump = DumpForm(form);
         std::string error;
         const Json* got = FindJsonPath(*dump, path, error);
+        // The tracker's sections grow as the tool runs (wafers made, rules broken, events
+        // logged): before the run only the section itself is checked.
+        if (!got && dry && GrowingSection(path) && dump->Member(path.substr(0, path.find('.')))) return {};
         if (!got) return "expect: " + error;
         if (got->IsArray() || got->IsObject())
             return "expect: " + Quote(path) + " is " + (got->IsArray() ? "an array" : "an object") + ", not a single value";

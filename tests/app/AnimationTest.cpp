@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +15,7 @@
 #include "motion/Transfer.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/WaferInvariants.h"
+#include "tests/track/CsvRead.h"
 #include "track/EventLog.h"
 
 namespace {
@@ -397,6 +400,40 @@ TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndTripNoInterlock) {
     EXPECT_EQ(kinds[track::EventKind::Place], places);
     EXPECT_EQ(kinds[track::EventKind::Added] + kinds[track::EventKind::Removed], 0);
     EXPECT_EQ(kinds[track::EventKind::InterlockRaised], 0);
+}
+
+// One cycle's events exported as CSV and read back by libcsv: one row per event of the
+// log, in order, and exactly the picks and places the two wafers' routes make.
+TEST_F(Animation, OneCycleExportsItsHandOversAsCsvThatReadsBack) {
+    Click();
+    for (int tick = 0; tick < kCycleTicks; ++tick) Tick();
+    const auto file = std::filesystem::temp_directory_path() / "kelvorin-one-cycle.csv";
+    ASSERT_EQ(track::SaveEvents(form->Tracking().Events(), file.string()), "");
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+
+    CsvRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(text, rows, error)) << error;
+    const auto& kept = form->Tracking().Events().Kept();
+    ASSERT_EQ(rows.size(), kept.size() + 1);
+    ASSERT_EQ(rows[0].size(), 9u);
+    EXPECT_EQ(rows[0][2], "event");
+    int picks = 0, places = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const track::Event& e = kept[i - 1];
+        ASSERT_EQ(rows[i].size(), 9u) << "row " << i;
+        EXPECT_EQ(rows[i][0], std::to_string(e.Tick)) << "row " << i;
+        EXPECT_EQ(rows[i][2], track::KindName(e.Kind)) << "row " << i;
+        EXPECT_EQ(rows[i][8], e.Message) << "row " << i;
+        picks += rows[i][2] == "pick";
+        places += rows[i][2] == "place";
+    }
+    // One cycle serves slot 1 of both ports.
+    EXPECT_EQ(picks, Picks(ExpectedRoute(0, 0)) + Picks(ExpectedRoute(1, 0)));
+    EXPECT_EQ(places, Places(ExpectedRoute(0, 0)) + Places(ExpectedRoute(1, 0)));
+    EXPECT_EQ(picks, 10);  // the route above hands each wafer five times to an arm and back
 }
 
 }  // namespace
