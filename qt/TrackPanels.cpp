@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -318,10 +317,14 @@ EventsPanel::EventsPanel(const TForm1& form, QWidget* parent)
     layout->addWidget(count_);
     layout->addWidget(table_, 1);
     table_->setMinimumHeight(180);
-    // The newest event stays in sight until the reader scrolls away from the end.
+    // The newest event stays in sight until the reader scrolls away from the end; the
+    // range grows after the rows come (the view lays them out later), so it is followed.
     QScrollBar* bar = table_->verticalScrollBar();
     QObject::connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         if (!refreshing_) following_ = value >= bar->maximum();
+    });
+    QObject::connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (following_) bar->setValue(max);
     });
     const int widths[] = {56, 70, 118, 66, 66, 66};  // the message takes what is left
     for (int c = 0; c < static_cast<int>(std::size(widths)); ++c) table_->horizontalHeader()->resizeSection(c, widths[c]);
@@ -332,10 +335,7 @@ void EventsPanel::Refresh() {
     refreshing_ = true;
     model_->Sync();
     refreshing_ = false;
-    // The new rows' scroll range is laid out on the next turn of the event loop: scroll after it.
-    if (following_) QTimer::singleShot(0, table_, [this] {
-        if (following_) table_->scrollToBottom();
-    });
+    if (following_) table_->scrollToBottom();
     const track::EventLog& log = form_.Tracking().Events();
     count_->setText(QStringLiteral("%1 events, the last %2 shown; File > Export events writes the %3 kept")
                         .arg(log.Count())

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTableView>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
@@ -108,6 +110,12 @@ TEST_F(TrackWindowTest, ThePanelsFollowTheTransferWaferByWafer) {
     EXPECT_EQ(map->WaferAt(map->PlaceRect(track::kPm1).center()), first);
     EXPECT_EQ(map->ColorAt(track::kPm1), QColor(0xff, 0xa7, 0x26));
     EXPECT_TRUE(track->Wafers()->Summary().startsWith("In the tool: 50"));
+
+    // The newest event is in sight once the table has been laid out.
+    QTest::qWait(200);
+    auto* table = track->findChild<QTableView*>("EventsTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->indexAt(QPoint(5, table->viewport()->height() - 3)).row(), table->model()->rowCount() - 1);
 }
 
 TEST_F(TrackWindowTest, ExportWritesTheLogOrSaysWhyNot) {
