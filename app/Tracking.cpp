@@ -1,5 +1,6 @@
 // The window's side of the wafer tracker, the interlocks and the event log: the look
-// it hands the monitor, and the interlock overlay's switch.
+// it hands the monitor, and what a frame's overlay outlines (its switch draws, so it
+// lives with DrawScene in app/ReadControls.cpp).
 #include <algorithm>
 
 #include "app/Form1.h"
@@ -42,12 +43,4 @@ Overlay TForm1::FrameOverlay() const {
     for (const track::Breach& b : track::CheckInterlocks(look))
         if (std::find(o.Outlines.begin(), o.Outlines.end(), b.mark) == o.Outlines.end()) o.Outlines.push_back(b.mark);
     return o;
-}
-
-void TForm1::SetOverlayOn(bool on) {
-    if (on == overlayOn_) return;
-    overlayOn_ = on;
-    const bool shows = !track::CheckInterlocks(track::LookAt(*this, {Chk_PM1_Plasma->Checked(), Chk_PM2_Plasma->Checked()})).empty();
-    if (shows) DrawScene();
-    if (OnTracked) OnTracked();
 }

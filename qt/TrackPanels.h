@@ -4,7 +4,6 @@
 // when told to (Refresh); none of them changes the tool.
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QLabel>
 #include <QWidget>
 #include <cstdint>
@@ -12,6 +11,7 @@
 
 class TForm1;
 class QTableView;
+class EventsModel;
 
 // The two FOUPs as 25-slot columns (slot 25 on top) and the stations, each wafer
 // coloured by its processing state and labelled with its ID. Hovering a wafer shows
@@ -49,22 +49,6 @@ private:
     WaferMap* map_;
     QLabel* history_;
     QString selected_;  // the ID of the wafer shown under the map
-};
-
-// The last kShown events of the log, newest at the bottom.
-class EventsModel : public QAbstractTableModel {
-public:
-    static constexpr int kShown = 500;
-    explicit EventsModel(const TForm1& form, QObject* parent = nullptr) : QAbstractTableModel(parent), form_(form) {}
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    void Sync();  // the log has grown
-
-private:
-    const TForm1& form_;
-    std::int64_t shownCount_ = -1;
 };
 
 class EventsPanel : public QWidget {

@@ -19,6 +19,7 @@
 
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
+#include "qt/EventsModel.h"
 #include "qt/TrackPanels.h"
 #include "qt/TrackWindow.h"
 
