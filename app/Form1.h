@@ -9,7 +9,7 @@
 // [SECTION] Settings panels                        -> app/SettingsHandlers.cpp
 // [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp (the rows: motion/Teach.h)
 // [SECTION] Animation and robot test               -> app/Animation.cpp, app/FormActuators.cpp (the tables: motion/)
-// [SECTION] Wafers, interlocks and events           -> app/Tracking.cpp (the tracker and the rules: track/)
+// [SECTION] Wafers, interlocks and events           -> app/Tracking.cpp, app/ReadControls.cpp (the tracker and the rules: track/)
 #pragma once
 
 #include <functional>
@@ -219,7 +219,6 @@ private:
         TForm1& form;
     };
     void Track();  // the monitor's look at a settled change
-
 
     void CreateLayout();  // every control at its design place, with its design values and handler
     TTimer* MakeTimer(const char* name, int interval, bool enabled, void (TForm1::*handler)(TObject*));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,8 @@ const PoseCase kPoses[] = {
      "facing-no-station", "ATM", "ATM arm extended facing no station", Mark::Efem},
 };
 // clang-format on
+
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
 
 class Poses : public ::testing::TestWithParam<PoseCase> {};
 
