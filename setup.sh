@@ -26,6 +26,7 @@ packages=(
 if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev                                       # unit tests
+    libcsv-dev                                         # the exported events read back as strict CSV
     xvfb xauth                                         # the window's own tests run on a virtual display
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
     desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual

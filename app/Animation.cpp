@@ -12,18 +12,22 @@ void TForm1::SetFoupSlots(int port, bool present) {
 }
 
 void TForm1::Btn_AnimationStartClick(TObject*) {
-    AnimRunning = !AnimRunning;
-    Btn_AnimationStart->SetCaption(AnimRunning ? "Anime Stop" : "Anime Start");
-    if (AnimRunning) {
-        AnimStep = 0;
-        AnimTick = 0;
-        Playback.Ticks = 0;
-        Playback.Credit = 0;
-        Playback.StartAlgAngle = Tkb_ALG_Angle->Position();
-        Playback.StartAtmSlot = Cmb_RBT1_Slot->ItemIndex();
-        ResetAnimation();
+    {
+        const SettleAfter settle(*this);  // the reset's frames show it under way
+        AnimRunning = !AnimRunning;
+        Btn_AnimationStart->SetCaption(AnimRunning ? "Anime Stop" : "Anime Start");
+        if (AnimRunning) {
+            AnimStep = 0;
+            AnimTick = 0;
+            Playback.Ticks = 0;
+            Playback.Credit = 0;
+            Playback.StartAlgAngle = Tkb_ALG_Angle->Position();
+            Playback.StartAtmSlot = Cmb_RBT1_Slot->ItemIndex();
+            ResetAnimation();
+        }
+        Tim_Animation->SetEnabled(AnimRunning);
     }
-    Tim_Animation->SetEnabled(AnimRunning);
+    if (AnimRunning) monitorAtStart_ = monitor_;  // what a seek's replay starts from
 }
 
 // At speed 1 every firing is one tick; other speeds play more or fewer (app/Playback.h).
@@ -59,17 +63,25 @@ void TForm1::ResetAnimation() {
     Chk_PM2_Wafer->SetChecked(false);
     Chk_PM2_Plasma->SetChecked(false);
     SuppressEvents = false;
+    monitor_.AnimationStarted();  // the monitor's cycle starts with the tool's
 }
 
-// One tick of the transfer, then the view's turn.
+// One tick of the transfer, then the view's turn. The monitor sees the tick once it
+// has been played, and its clock moves on.
 void TForm1::AnimationStep() {
     TransferTick();
     TurnViewIfRotating();
 }
 
+// One tick of the transfer; the monitor sees it once it has been played, and its clock
+// moves on.
 void TForm1::TransferTick() {
-    FormActuators act(*this);
-    transfer_.Tick(*this, act);
+    {
+        const SettleAfter settle(*this);
+        FormActuators act(*this);
+        transfer_.Tick(*this, act);
+    }
+    monitor_.AnimationTicked(AnimStep == 0 && AnimTick == 0);
     ++Playback.Ticks;
 }
 
@@ -83,6 +95,7 @@ void TForm1::TurnViewIfRotating() {
 
 // The robot test's button is kept hidden; the handlers still belong to the window.
 void TForm1::Btn_RBT_TestClick(TObject*) {
+    const SettleAfter settle(*this);
     RbtTestRunning = !RbtTestRunning;
     Btn_RBT_Test->SetCaption(RbtTestRunning ? "RBT Test Stop" : "RBT Test Start");
     if (RbtTestRunning) {
@@ -99,7 +112,10 @@ void TForm1::Btn_RBT_TestClick(TObject*) {
 }
 
 void TForm1::Tim_RBT_TestTimer(TObject*) {
-    FormActuators act(*this);
-    motion::RobotTestTick(*this, act);
+    {
+        const SettleAfter settle(*this);
+        FormActuators act(*this);
+        motion::RobotTestTick(*this, act);
+    }
     TurnViewIfRotating();
 }

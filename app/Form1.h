@@ -10,8 +10,10 @@
 // [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp (the rows: motion/Teach.h)
 // [SECTION] Animation and robot test               -> app/Animation.cpp, app/FormActuators.cpp (the tables: motion/)
 // [SECTION] Playback (pause, step, seek, speed)     -> app/Playback.cpp; the view's presets: app/ViewControl.cpp
+// [SECTION] Wafers, interlocks and events           -> app/Tracking.cpp, app/ReadControls.cpp (the tracker and the rules: track/)
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "app/PlaybackState.h"
 #include "gl/Surface.h"
 #include "motion/Transfer.h"
+#include "scene/Overlay.h"
 #include "scene/SceneState.h"
+#include "track/Monitor.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
@@ -203,7 +207,38 @@ public:
     void SetDrawingSuspended(bool on) { drawingSuspended_ = on; }
     bool DrawingSuspended() const { return drawingSuspended_; }
 
+    //-------------------------------------------------------------------------
+    // [SECTION] Wafers, interlocks and events
+    //-------------------------------------------------------------------------
+    // The monitor sees the tool after every settled change: after each frame a handler
+    // draws, and once after a whole animation tick, robot-test tick or animation start,
+    // whose own frames show the change under way.
+    const track::Monitor& Tracking() const { return monitor_; }
+    track::Look LookNow() const;  // the tool as its controls and the FOUP slots hold it now
+    bool OverlayOn() const { return overlayOn_; }
+    void SetOverlayOn(bool on);   // the interlock outlines over the view; draws when that changes the picture
+    Overlay FrameOverlay() const;  // what a frame of the present state outlines
+    std::function<void()> OnTracked;  // the monitor's answers or the overlay switch changed
+    // Runs a change made of many steps (a seek's reset) as one: the monitor looks once,
+    // at its end, not at the frames under way.
+    void SettledChange(const std::function<void()>& change);
+    // The monitor as the run's start left it: a seek replays from there, so the wafers'
+    // histories and the event log come out as playing there writes them.
+    void RewindTracking();
+
 private:
+    // Holds the monitor's look until the scope ends, then takes one.
+    struct SettleAfter {
+        explicit SettleAfter(TForm1& f) : form(f) { ++form.trackHold_; }
+        ~SettleAfter() {
+            if (--form.trackHold_ == 0) form.Track();
+        }
+        SettleAfter(const SettleAfter&) = delete;
+        SettleAfter& operator=(const SettleAfter&) = delete;
+        TForm1& form;
+    };
+    void Track();  // the monitor's look at a settled change
+
     void CreateLayout();  // every control at its design place, with its design values and handler
     TTimer* MakeTimer(const char* name, int interval, bool enabled, void (TForm1::*handler)(TObject*));
 
@@ -213,4 +248,8 @@ private:
     std::unique_ptr<TColorDialog> colorDialog_;
     int framesDrawn_ = 0;
     bool drawingSuspended_ = false;
+    track::Monitor monitor_;
+    track::Monitor monitorAtStart_;  // as "Anime Start" left it
+    int trackHold_ = 0;  // open SettleAfter scopes
+    bool overlayOn_ = true;
 };

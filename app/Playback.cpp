@@ -107,13 +107,17 @@ bool Seek(TForm1& f, int step, std::string* why) {
     const std::int64_t cycle = motion::PositionAfter(f.Playback.Ticks).Cycle;
     const std::int64_t target = cycle * motion::CycleTicks() + motion::StepStartTick(step);
     {
-        // What "Anime Start" does to the tool, then every tick up to the target.
+        // What "Anime Start" does to the tool, then every tick up to the target, watched
+        // tick by tick as playing watches them.
         NoDrawing quiet(f);
-        f.Tkb_ALG_Angle->SetPosition(f.Playback.StartAlgAngle);
-        f.Cmb_RBT1_Slot->SetItemIndex(f.Playback.StartAtmSlot);
-        f.AnimStep = 0;
-        f.AnimTick = 0;
-        f.ResetAnimation();
+        f.RewindTracking();
+        f.SettledChange([&] {
+            f.Tkb_ALG_Angle->SetPosition(f.Playback.StartAlgAngle);
+            f.Cmb_RBT1_Slot->SetItemIndex(f.Playback.StartAtmSlot);
+            f.AnimStep = 0;
+            f.AnimTick = 0;
+            f.ResetAnimation();
+        });
         f.Playback.Ticks = 0;
         while (f.Playback.Ticks < target) f.TransferTick();
     }

@@ -1,5 +1,5 @@
 // ReadControls and DrawScene: the controls into the scene state (light slots 0 to 3 on
-// the way), and the state into a frame.
+// the way), and the state into a frame with its interlock overlay.
 #include <cmath>
 
 #include "app/Form1.h"
@@ -7,6 +7,7 @@
 #include "gl/Lights.h"
 #include "scene/Frame.h"
 #include "scene/Layout.h"
+#include "track/Interlocks.h"
 
 namespace {
 
@@ -150,17 +151,31 @@ void TForm1::ReadControls() {
 }
 
 // The frame reads the controls once, here, and draws from the state alone. It counts as
-// drawn even when there is nowhere to draw it.
+// drawn even when there is nowhere to draw it. A frame drawn outside a tick or a reset
+// ends a settled change: the monitor looks at it.
 void TForm1::DrawScene() {
     ReadControls();
-    RenderFrame(*this, ViewSurface());
+    const Overlay overlay = FrameOverlay();
+    RenderFrame(*this, ViewSurface(), &overlay);
     ++framesDrawn_;
+    if (!trackHold_) Track();
+}
+
+// The overlay's switch draws again only when the picture changes with it: with no rule
+// broken there is no outline to show or hide.
+void TForm1::SetOverlayOn(bool on) {
+    if (on == overlayOn_) return;
+    overlayOn_ = on;
+    const track::Look look = track::LookAt(*this, {Chk_PM1_Plasma->Checked(), Chk_PM2_Plasma->Checked()});
+    if (!track::CheckInterlocks(look).empty()) DrawScene();
+    if (OnTracked) OnTracked();
 }
 
 // What the view showed last, drawn again: a replay that drew nowhere ends here, and the
 // state it leaves is the one playing leaves, which reading the controls could change (a
 // slot picked from code at a cycle's end is read only by the next handler).
 void TForm1::RedrawState() {
-    RenderFrame(*this, ViewSurface());
+    const Overlay overlay = FrameOverlay();
+    RenderFrame(*this, ViewSurface(), &overlay);
     ++framesDrawn_;
 }

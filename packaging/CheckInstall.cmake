@@ -121,7 +121,7 @@ endif()
 # Every option the program's usage names has its own entry in the manual.
 run_clean(text COMMAND ${man} -l "${manpage}" ENVIRONMENT MANWIDTH=80)
 run_clean(usage COMMAND "${prefix}/bin/kelvorin" --help)
-string(REGEX MATCHALL "--[a-z]+" options "${usage}")
+string(REGEX MATCHALL "--[a-z][a-z-]*[a-z]" options "${usage}")
 list(REMOVE_DUPLICATES options)
 foreach(option IN LISTS options)
   if(NOT text MATCHES "\n       ${option}[ \n]")

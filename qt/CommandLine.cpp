@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "script/Script.h"
+#include "track/EventLog.h"
 
 namespace {
 
@@ -22,21 +23,24 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 }  // namespace
 
 const char* Usage() {
-    return "Usage: kelvorin [--script FILE]\n"
-           "       kelvorin --headless --script FILE [--size WxH]\n"
+    return "Usage: kelvorin [--script FILE] [--no-overlay]\n"
+           "       kelvorin --headless --script FILE [--size WxH] [--events FILE] [--no-overlay]\n"
            "       kelvorin --help | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
            "  --headless      run the script off screen, with no display, and exit:\n"
            "                  0 when every line ran, 1 at the first failing line\n"
            "  --size WxH      the view's size in pixels when headless (default 598x300)\n"
+           "  --events FILE   when headless, write the event log to FILE at the end of the run:\n"
+           "                  CSV for a .csv name, JSON Lines for .jsonl\n"
+           "  --no-overlay    draw no interlock outlines over the view\n"
            "  --help          show this text\n"
            "  --version       show the version\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine cl;
-    bool headless = false, help = false, version = false, sized = false, scripted = false;
+    bool headless = false, help = false, version = false, sized = false, scripted = false, logged = false;
     const auto bad = [&](std::string message) {
         CommandLine b;
         b.What = CommandLine::Bad;
@@ -61,7 +65,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             value = argv[++i];
             return !value.empty();
         };
-        const bool flag = arg == "--headless" || arg == "--help" || arg == "--version";
+        const bool flag = arg == "--headless" || arg == "--help" || arg == "--version" || arg == "--no-overlay";
         if (flag && inlineValue) return bad(std::string(arg) + " takes no value");
         if (arg == "--headless") {
             if (headless) return bad("--headless given twice");
@@ -82,6 +86,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                 return bad("--size takes WxH, each from 1 to " + std::to_string(kMaxViewSize) + ", not '" +
                            std::string(value) + "'");
             sized = true;
+        } else if (arg == "--events") {
+            if (logged) return bad("--events given twice");
+            if (!takeValue()) return bad("--events needs a FILE");
+            if (track::EventFormatOf(value) == track::EventFormat::Unknown)
+                return bad("--events takes a .csv or a .jsonl file, not '" + std::string(value) + "'");
+            logged = true;
+            cl.Events = std::string(value);
+        } else if (arg == "--no-overlay") {
+            cl.Overlay = false;
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return bad("unknown option '" + std::string(argv[i]) + "'");
         } else {
@@ -90,6 +103,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (headless && !scripted) return bad("--headless needs --script FILE");
     if (sized && !headless) return bad("--size goes with --headless");
+    if (logged && !headless) return bad("--events goes with --headless (in the window: File > Export events)");
     if (help) {
         cl.What = CommandLine::Help;
     } else if (version) {

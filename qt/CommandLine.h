@@ -2,6 +2,8 @@
 //   kelvorin                                           the window
 //   kelvorin --script FILE                             the window, playing FILE
 //   kelvorin --headless --script FILE [--size WxH]     FILE off screen, then exit
+//            [--events OUT.csv|OUT.jsonl]              and the event log written at its end
+//   kelvorin ... --no-overlay                          no interlock outlines over the view
 //   kelvorin --help | --version
 #pragma once
 
@@ -16,6 +18,8 @@ struct CommandLine {
     std::string Script;
     int Width = kDefaultViewWidth;
     int Height = kDefaultViewHeight;
+    std::string Events;   // Headless: where the event log goes when the script ends; empty for nowhere
+    bool Overlay = true;  // the interlock outlines over the view
     std::string Error;  // Bad: what is wrong, for the line above the usage
 };
 

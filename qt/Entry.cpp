@@ -38,7 +38,7 @@ int RunKelvorin(int argc, char** argv) {
         case CommandLine::Headless:
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
-            return RunHeadless(options.Script, options.Width, options.Height);
+            return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
         case CommandLine::Window:
         case CommandLine::WindowScript:
             break;
@@ -49,6 +49,7 @@ int RunKelvorin(int argc, char** argv) {
     Program program;
     program.View()->KeepFrames = scripted;  // from the first frame on, for `snapshot`
     if (!program.Start()) return 0;
+    program.Form()->SetOverlayOn(options.Overlay);
     std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
     if (scripted) {
         player = std::make_unique<ScriptPlayer>(program, *program.View(), options.Script);

@@ -9,6 +9,7 @@
 #include "gl/EglSurface.h"
 #include "qt/BitmapFile.h"
 #include "qt/PngImage.h"
+#include "track/EventLog.h"
 #include "ui/Application.h"
 
 namespace {
@@ -98,11 +99,19 @@ private:
 
 }  // namespace
 
-int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight) {
+int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile,
+                bool overlay) {
     std::string text, error;
     if (!ReadScriptFile(scriptFile, text, error)) {
         PrintError(FormatScriptFailure(scriptFile, {0, error}));
         return 1;
+    }
+    // A long run must not end in a file that cannot be written: try it first.
+    if (!eventsFile.empty()) {
+        if (std::string e = track::SaveEvents(track::EventLog{}, eventsFile); !e.empty()) {
+            PrintError("kelvorin: --events: " + e);
+            return 1;
+        }
     }
     // Declared in the order they must outlive each other: the form goes first.
     VirtualTimerHost clock;
@@ -116,15 +125,21 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight) {
         env.ReadBitmap = ReadBitmapFile;
         app.Initialize();
         app.CreateForm(form, env);
+        form->SetOverlayOn(overlay);
 
         ScriptServices services;
         services.LastFrame = [&surface](RgbaImage& frame, std::string& why) { return surface.LastFrame(frame, why); };
         services.EncodePng = EncodePng;
         ScriptRunner runner(*form, text, services);
-        if (auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); })) {
-            PrintError(FormatScriptFailure(scriptFile, *failure));
-            return 1;
+        const auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
+        if (failure) PrintError(FormatScriptFailure(scriptFile, *failure));
+        if (!eventsFile.empty()) {
+            if (std::string e = track::SaveEvents(form->Tracking().Events(), eventsFile); !e.empty()) {
+                PrintError("kelvorin: --events: " + e);
+                return 1;
+            }
         }
+        if (failure) return 1;
     } catch (const std::exception& e) {
         PrintError(std::string("kelvorin: ") + e.what());
         return 1;

@@ -9,6 +9,7 @@
 #include "qt/GLView.h"
 #include "qt/Guard.h"
 #include "qt/MainWindow.h"
+#include "qt/TrackDocks.h"
 
 namespace {
 
@@ -45,4 +46,5 @@ void QtApplication::FormCreated(TForm& form) {
         if (OnMainFormClosed) OnMainFormClosed();
     };
     window_->show();
+    if (form1) AttachTracking(*window_, *form1);  // the Wafers and Events panels, the interlock line
 }

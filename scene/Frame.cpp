@@ -64,9 +64,10 @@ void DrawFrame(const SceneState& s) {
     DrawEfem(s);
 }
 
-bool RenderFrame(const SceneState& s, Surface* view) {
+bool RenderFrame(const SceneState& s, Surface* view, const Overlay* overlay) {
     if (!view || !view->MakeCurrent()) return false;
     DrawFrame(s);
+    if (overlay) DrawOverlay(s, *overlay);
     glFlush();
     view->Present();
     view->Release();

@@ -4,9 +4,10 @@
 #pragma once
 
 #include "gl/Surface.h"
+#include "scene/Overlay.h"
 #include "scene/SceneState.h"
 
 void DrawFrame(const SceneState& s);          // clear, camera, view, lights, floor, text, the modules; into the current context
-// Makes the view current, draws the frame, flushes, presents and releases it. False,
-// drawing nothing, when there is no view or it has no context.
-bool RenderFrame(const SceneState& s, Surface* view);
+// Makes the view current, draws the frame and the overlay over it (if any), flushes,
+// presents and releases it. False, drawing nothing, when there is no view or it has no context.
+bool RenderFrame(const SceneState& s, Surface* view, const Overlay* overlay = nullptr);

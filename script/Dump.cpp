@@ -3,6 +3,7 @@
 #include "app/Format.h"
 #include "app/Playback.h"
 #include "gl/Lights.h"
+#include "track/Monitor.h"
 
 namespace {
 
@@ -261,6 +262,87 @@ Json Playback(const TForm1& f) {
     return o;
 }
 
+// Wafers by ID, each with the places it stayed in: "in" and "out" are animation ticks,
+// "out" absent while it is still there; a removed wafer's location is "removed".
+Json Wafers(const track::Monitor& m) {
+    const track::Tracker& t = m.Wafers();
+    Json o;
+    o.Add("inTool", t.InTool());
+    o.Add("processed", t.Processed());
+    o.Add("completed", t.Completed());
+    o.Add("throughput", static_cast<float>(m.Throughput()));
+    Json byId{Json::Object{}};
+    for (const track::Wafer& w : t.Wafers()) {
+        Json one;
+        one.Add("location", w.At == track::kNowhere ? std::string("removed") : track::PlaceName(w.At));
+        one.Add("origin", track::PlaceName(w.Origin));
+        one.Add("transport", track::TransportName(w.Transport));
+        one.Add("processing", track::ProcessingName(w.Processing));
+        Json::Array history;
+        for (const track::Stay& stay : w.History) {
+            Json h;
+            h.Add("at", track::PlaceName(stay.At));
+            h.Add("in", stay.Entered);
+            if (stay.Left >= 0) h.Add("out", stay.Left);
+            history.push_back(std::move(h));
+        }
+        one.Add("history", std::move(history));
+        byId.Add(w.Id, std::move(one));
+    }
+    o.Add("byId", std::move(byId));
+    return o;
+}
+
+Json Interlocks(const track::Monitor& m) {
+    Json o;
+    o.Add("count", static_cast<int>(m.Breaches().size()));
+    Json::Array broken;
+    for (const track::Breach& b : m.Breaches()) {
+        Json one;
+        one.Add("rule", b.rule);
+        one.Add("where", b.where);
+        one.Add("message", b.message);
+        one.Add("outline", MarkName(b.mark));
+        broken.push_back(std::move(one));
+    }
+    o.Add("broken", std::move(broken));
+    return o;
+}
+
+Json Events(const track::Monitor& m) {
+    const track::EventLog& log = m.Events();
+    Json o;
+    o.Add("count", log.Count());
+    o.Add("tick", m.Tick());
+    Json::Array last;
+    const auto& kept = log.Kept();
+    const std::size_t from = kept.size() > kDumpEvents ? kept.size() - kDumpEvents : 0;
+    for (std::size_t i = from; i < kept.size(); ++i) {
+        const track::Event& e = kept[i];
+        Json one;
+        one.Add("tick", e.Tick);
+        one.Add("event", track::KindName(e.Kind));
+        one.Add("wafer", e.Wafer);
+        one.Add("from", track::PlaceName(e.From));
+        one.Add("to", track::PlaceName(e.To));
+        one.Add("where", e.Where);
+        one.Add("rule", e.Rule);
+        one.Add("message", e.Message);
+        last.push_back(std::move(one));
+    }
+    o.Add("last", std::move(last));
+    return o;
+}
+
+Json OverlayState(const TForm1& f) {
+    Json o;
+    o.Add("on", f.OverlayOn());
+    Json::Array outlines;
+    for (Mark m : f.FrameOverlay().Outlines) outlines.emplace_back(MarkName(m));
+    o.Add("outlines", std::move(outlines));
+    return o;
+}
+
 }  // namespace
 
 Json DumpForm(const TForm1& form) {
@@ -270,5 +352,9 @@ Json DumpForm(const TForm1& form) {
     root.Add("state", State(form));
     root.Add("lights", Lights());
     root.Add("playback", Playback(form));
+    root.Add("wafers", Wafers(form.Tracking()));
+    root.Add("interlocks", Interlocks(form.Tracking()));
+    root.Add("events", Events(form.Tracking()));
+    root.Add("overlay", OverlayState(form));
     return root;
 }

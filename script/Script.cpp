@@ -10,6 +10,7 @@
 #include "app/Playback.h"
 #include "app/ViewControl.h"
 #include "script/Dump.h"
+#include "track/EventLog.h"
 
 namespace {
 
@@ -99,6 +100,12 @@ bool ParseInt(std::string_view s, std::int64_t lo, std::int64_t hi, std::int64_t
     if (digits == s.size() || s.find_first_not_of("0123456789", digits) != std::string_view::npos) return false;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && end == s.data() + s.size() && out >= lo && out <= hi;
+}
+
+// Dump sections whose shape changes as the tool runs: paths into them may not exist yet.
+bool GrowingSection(std::string_view path) {
+    const std::string_view section = path.substr(0, path.find('.'));
+    return section != path && (section == "wafers" || section == "interlocks" || section == "events" || section == "overlay");
 }
 
 std::string IntError(std::string_view cmd, std::string_view what, std::int64_t lo, std::int64_t hi, std::string_view got) {
@@ -419,6 +426,24 @@ struct Command {
         return {};
     }
 
+    // The interlock overlay's switch, as the View menu has it.
+    std::string OverlaySwitch() const {
+        if (std::string e = Count(2, 2, "overlay on|off"); !e.empty()) return e;
+        if (Arg(1) != "on" && Arg(1) != "off") return "overlay: want on or off, not " + Quote(Arg(1));
+        if (!dry) form.SetOverlayOn(Arg(1) == "on");
+        return {};
+    }
+
+    // The event log as File > Export events writes it.
+    std::string SaveEventLog() const {
+        if (std::string e = Count(2, 2, "events FILE.csv|FILE.jsonl"); !e.empty()) return e;
+        if (track::EventFormatOf(Arg(1)) == track::EventFormat::Unknown)
+            return "events: the file name must end in .csv or .jsonl, not " + Quote(Arg(1));
+        if (dry) return {};
+        if (std::string e = track::SaveEvents(form.Tracking().Events(), Arg(1)); !e.empty()) return "events: " + e;
+        return {};
+    }
+
     std::string Expect() const {
         if (std::string e = Count(3, 3, "expect PATH VALUE"); !e.empty()) return e;
         const std::string& path = Arg(1);
@@ -435,6 +460,9 @@ struct Command {
         if (!dump) dump = DumpForm(form);
         std::string error;
         const Json* got = FindJsonPath(*dump, path, error);
+        // The tracker's sections grow as the tool runs (wafers made, rules broken, events
+        // logged): before the run only the section itself is checked.
+        if (!got && dry && GrowingSection(path) && dump->Member(path.substr(0, path.find('.')))) return {};
         if (!got) return "expect: " + error;
         if (got->IsArray() || got->IsObject())
             return "expect: " + Quote(path) + " is " + (got->IsArray() ? "an array" : "an object") + ", not a single value";
@@ -575,6 +603,8 @@ std::string ScriptRunner::Execute(std::size_t index, bool dry, std::int64_t& wai
     if (name == "speed") return c.Speed();
     if (name == "view") return c.View();
     if (name == "wheel") return c.Wheel();
+    if (name == "overlay") return c.OverlaySwitch();
+    if (name == "events") return c.SaveEventLog();
     return "unknown command " + Quote(name);
 }
 

@@ -19,8 +19,10 @@
 //   speed 1/4|1/2|1|2|4       ticks per firing of Tim_Animation
 //   view reset|top|front|side|iso|fit   the start view, a preset view, the whole tool
 //   wheel N                   N notches of the mouse wheel (+ toward the scene)
+//   overlay on|off            the interlock outlines over the view
+//   events FILE.csv|.jsonl    the event log, as CSV or JSON Lines
 //
-// A script is outside input: it may write .png and .json files and nothing else, and
+// A script is outside input: it may write .png, .json, .csv and .jsonl files and nothing else, and
 // every fault in it is a message naming its line, never a crash.
 #pragma once
 

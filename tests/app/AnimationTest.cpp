@@ -1,17 +1,22 @@
 // The transfer animation: the start state, stop and restart, the motions and hand-overs
-// of the script, how its muted writes draw, and whole runs in which every wafer must
-// stay in exactly one place and no valve may shut on an arm.
+// of the script, how its muted writes draw, and whole runs in which the window's own
+// tracker must follow every wafer round its route and no interlock may trip.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "motion/Transfer.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/WaferInvariants.h"
+#include "tests/track/CsvRead.h"
+#include "track/EventLog.h"
 
 namespace {
 
@@ -40,13 +45,13 @@ public:
 
 struct Animation : FormFixture {
     ProbeSurface probe;
-    Occupancy drawn{};             // as the last frame showed it
-    std::string drawnArmProblem;
+    track::Look drawn{};  // as the last frame showed it
+    std::vector<track::Breach> drawnBreaches;
 
     void SetUp() override {
         probe.OnFrame = [this] {
-            drawn = Look(*form);
-            drawnArmProblem = ArmProblem(*form);
+            drawn = track::LookAt(*form, {form->Chk_PM1_Plasma->Checked(), form->Chk_PM2_Plasma->Checked()});
+            drawnBreaches = track::CheckInterlocks(drawn);
         };
         Start(true, &probe);
         clock.Advance(100);  // the redraw asked for by the show event
@@ -114,8 +119,8 @@ TEST_F(Animation, StartPutsTheToolIntoItsStartStateFromAnyState) {
         EXPECT_EQ(bar->Position(), 0) << bar->Name();
     // The last frame of the reset shows the 50 wafers in their FOUPs and nothing else.
     EXPECT_EQ(Count(drawn), kWafers);
-    for (int p = kAtm; p < kPlaces; ++p) EXPECT_FALSE(drawn[p]) << PlaceName(p);
-    EXPECT_EQ(drawnArmProblem, "");
+    for (track::Place p = track::kAtmHand; p < track::kPlaces; ++p) EXPECT_FALSE(drawn.wafer[p]) << track::PlaceName(p);
+    EXPECT_EQ(Describe(drawnBreaches), "");
 
     Tick();
     EXPECT_EQ(f.Cmb_RBT1_Pos->ItemIndex(), 0);
@@ -165,7 +170,7 @@ TEST_F(Animation, StopKeepsEverythingAndARestartBeginsAgainWithFullFoups) {
     for (const auto& foup : form->FoupSlots)
         for (bool present : foup) EXPECT_TRUE(present);
     // The wafer the VAC robot held is not carried into the refilled tool.
-    EXPECT_EQ(Count(Look(*form)), kWafers);
+    EXPECT_EQ(Count(form->LookNow()), kWafers);
     EXPECT_FALSE(form->Chk_RBT2_R1_Wafer->Checked());
     Tick();
     EXPECT_EQ(form->AnimStep, 0);
@@ -341,23 +346,23 @@ TEST_F(Animation, RotateTurnsTheViewEveryTickAndWrapsAtTheEnd) {
 //-----------------------------------------------------------------------------
 
 // Each tick: the 50 wafers are each in one place, as the state holds them and as the
-// frame left on screen shows them, each hand-over moves one wafer, and every arm that is
-// out stands in an open valve. Each cycle ends with the tool shut, and after 25 cycles
-// every wafer has made the round of its port's process module exactly once.
-TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndNeverShutAValveOnAnArm) {
+// frame left on screen shows them, the window's tracker counts them all, and no
+// interlock is broken, on screen or settled. Each cycle ends with the tool shut. After
+// 25 cycles every wafer has made the round of its port's process module exactly once,
+// processed, and the event log holds exactly the hand-overs those routes make and no
+// wafer that came or went by hand.
+TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndTripNoInterlock) {
     Click();
-    Tracker tracker;
+    const track::Monitor& monitor = form->Tracking();
     for (int cycle = 0; cycle < kFoupSlotCount; ++cycle) {
         for (int tick = 0; tick < kCycleTicks; ++tick) {
             const std::string where = Where(*form);
             Tick();
-            const Occupancy now = Look(*form);
-            ASSERT_EQ(Count(now), kWafers) << where;
+            ASSERT_EQ(Count(form->LookNow()), kWafers) << where;
+            ASSERT_EQ(monitor.Wafers().InTool(), kWafers) << where;
             ASSERT_EQ(Count(drawn), kWafers) << "on screen after " << where;
-            ASSERT_EQ(ArmProblem(*form), "") << where;
-            ASSERT_EQ(drawnArmProblem, "") << "on screen after " << where;
-            const std::string moved = tracker.Follow(now);
-            ASSERT_EQ(moved, "") << where;
+            ASSERT_EQ(Describe(monitor.Breaches()), "") << where;
+            ASSERT_EQ(Describe(drawnBreaches), "") << "on screen after " << where;
         }
         SCOPED_TRACE("end of cycle " + std::to_string(cycle + 1));
         ASSERT_EQ(form->AnimStep, 0);
@@ -369,14 +374,66 @@ TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndNeverShutAValveOnAnArm) {
         EXPECT_EQ(form->PmPin[1], kPinDown);
         EXPECT_FALSE(form->Chk_PM1_Plasma->Checked());
         EXPECT_FALSE(form->Chk_PM2_Plasma->Checked());
-        const Occupancy now = Look(*form);
-        for (int p = kAtm; p < kPlaces; ++p) EXPECT_FALSE(now[p]) << PlaceName(p);
+        const track::Look now = form->LookNow();
+        for (track::Place p = track::kAtmHand; p < track::kPlaces; ++p) EXPECT_FALSE(now.wafer[p]) << track::PlaceName(p);
+        EXPECT_EQ(monitor.Wafers().Completed(), 2 * (cycle + 1));
+        EXPECT_NEAR(monitor.Throughput(), 2 * track::kTicksPerHour / kCycleTicks, 1e-9);
     }
     EXPECT_EQ(form->AnimSlot, 0);
     EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 0);
+    int picks = 0, places = 0;
     for (int port = 0; port < 2; ++port)
-        for (int slot = 0; slot < kFoupSlotCount; ++slot)
-            EXPECT_EQ(tracker.route[Lp(port, slot)], ExpectedRoute(port, slot, 1)) << PlaceName(Lp(port, slot));
+        for (int slot = 0; slot < kFoupSlotCount; ++slot) {
+            const std::string id = track::PlaceName(track::SlotPlace(port, slot));
+            const track::Wafer* w = monitor.Wafers().Find(id);
+            ASSERT_NE(w, nullptr) << id;
+            EXPECT_EQ(RouteOf(*w), ExpectedRoute(port, slot)) << id;
+            EXPECT_EQ(w->Transport, track::TransportState::AtDestination) << id;
+            EXPECT_EQ(w->Processing, track::ProcessingState::Processed) << id;
+            picks += Picks(ExpectedRoute(port, slot));
+            places += Places(ExpectedRoute(port, slot));
+        }
+    EXPECT_EQ(monitor.Wafers().Wafers().size(), static_cast<std::size_t>(kWafers));  // none made on the way
+    std::map<track::EventKind, int> kinds;
+    for (const track::Event& e : monitor.Events().Kept()) ++kinds[e.Kind];
+    EXPECT_EQ(kinds[track::EventKind::Pick], picks);
+    EXPECT_EQ(kinds[track::EventKind::Place], places);
+    EXPECT_EQ(kinds[track::EventKind::Added] + kinds[track::EventKind::Removed], 0);
+    EXPECT_EQ(kinds[track::EventKind::InterlockRaised], 0);
+}
+
+// One cycle's events exported as CSV and read back by libcsv: one row per event of the
+// log, in order, and exactly the picks and places the two wafers' routes make.
+TEST_F(Animation, OneCycleExportsItsHandOversAsCsvThatReadsBack) {
+    Click();
+    for (int tick = 0; tick < kCycleTicks; ++tick) Tick();
+    const auto file = std::filesystem::temp_directory_path() / "kelvorin-one-cycle.csv";
+    ASSERT_EQ(track::SaveEvents(form->Tracking().Events(), file.string()), "");
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+
+    CsvRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(text, rows, error)) << error;
+    const auto& kept = form->Tracking().Events().Kept();
+    ASSERT_EQ(rows.size(), kept.size() + 1);
+    ASSERT_EQ(rows[0].size(), 9u);
+    EXPECT_EQ(rows[0][2], "event");
+    int picks = 0, places = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const track::Event& e = kept[i - 1];
+        ASSERT_EQ(rows[i].size(), 9u) << "row " << i;
+        EXPECT_EQ(rows[i][0], std::to_string(e.Tick)) << "row " << i;
+        EXPECT_EQ(rows[i][2], track::KindName(e.Kind)) << "row " << i;
+        EXPECT_EQ(rows[i][8], e.Message) << "row " << i;
+        picks += rows[i][2] == "pick";
+        places += rows[i][2] == "place";
+    }
+    // One cycle serves slot 1 of both ports.
+    EXPECT_EQ(picks, Picks(ExpectedRoute(0, 0)) + Picks(ExpectedRoute(1, 0)));
+    EXPECT_EQ(places, Places(ExpectedRoute(0, 0)) + Places(ExpectedRoute(1, 0)));
+    EXPECT_EQ(picks, 10);  // the route above hands each wafer five times to an arm and back
 }
 
 }  // namespace

@@ -185,6 +185,12 @@ TEST_F(Scripts, EveryFaultInALineIsFoundByTheCheckWithItsMessage) {
         {"expect state. 0", "expect: empty part in the path 'state.'"},
         {"expect state.RbtZ 0", "expect: 'state.RbtZ' is an array, not a single value"},
         {"expect controls.Form1 0", "expect: 'controls.Form1' is an object, not a single value"},
+        {"expect wafer.inTool 50", "expect: the dump has no 'wafer'"},  // a growing section's name is checked
+        // the tracker's commands
+        {"overlay", "overlay: missing argument (overlay on|off)"},
+        {"overlay yes", "overlay: want on or off, not 'yes'"},
+        {"events", "events: missing argument (events FILE.csv|FILE.jsonl)"},
+        {"events out.json", "events: the file name must end in .csv or .jsonl, not 'out.json'"},
     };
     const std::string before = DumpForm(*form).Write();
     for (const Case& c : cases) {
@@ -214,6 +220,9 @@ TEST_F(Scripts, FaultsFoundWhileRunningStopAtTheirLine) {
         {"snapshot " + File("no/such/dir/a.png"), "snapshot: cannot write '" + File("no/such/dir/a.png") + "': No such file or directory"},
         {"dump " + File("no/such/dir/a.json"), "dump: cannot write '" + File("no/such/dir/a.json") + "': No such file or directory"},
         {"click Btn_Exit\nset Tkb_Zoom 0", "the window has been closed"},
+        // Paths into the tracker's sections may only exist once the tool has run.
+        {"expect interlocks.broken.0.rule \"valve-not-open\"", "expect: 'interlocks.broken' has 0 elements; there is no 0"},
+        {"events " + File("no/such/dir/a.csv"), "events: cannot write '" + File("no/such/dir/a.csv") + "': No such file or directory"},
     };
     for (const Case& c : cases) {
         Start();

@@ -3,11 +3,14 @@
 # headless scripts with two builds of the program and compares what they wrote, byte for
 # byte (pictures as PNG, state dumps as JSON with their frame counts).
 #
-#   tests/golden/compare.sh OLD_KELVORIN NEW_KELVORIN
-#   tests/golden/compare.sh --rev REV [NEW_KELVORIN]   builds REV in a scratch worktree first
+#   tests/golden/compare.sh [--new-arg ARG]... OLD_KELVORIN NEW_KELVORIN
+#   tests/golden/compare.sh [--new-arg ARG]... --rev REV [NEW_KELVORIN]   builds REV in a scratch worktree first
 #
-# NEW_KELVORIN defaults to build/qt/kelvorin. Exit 0 when everything is identical, 1 with
-# the list of files that differ (both copies are kept under the scratch folder printed).
+# NEW_KELVORIN defaults to build/qt/kelvorin. --new-arg passes an option to the new build
+# only (--new-arg --no-overlay: its pictures without the interlock outlines). Exit 0 when
+# everything is identical, 1 with the list of files that differ (both copies are kept
+# under the scratch folder printed). A dump may hold fields the old build does not write:
+# those are listed, and every field the old build writes must be there with the same text.
 # The set: the start view at two sizes; every ATM and VAC pose and a slot change; the
 # transfer at x1 every fifth tick of one cycle and at x2 over real timer waits; frame-only,
 # lights off, ortho turned and shifted, both plasma glows, recoloured swatches, see-through,
@@ -15,6 +18,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
+
+new_args=()
+while [ "${1:-}" = --new-arg ]; do
+  new_args+=("${2:?"--new-arg needs an option"}")
+  shift 2
+done
 
 scratch=$(mktemp -d /tmp/kelvorin-golden.XXXXXX)
 if [ "${1:-}" = --rev ]; then
@@ -159,14 +168,19 @@ printf 'snapshot textured.png\nset Cmb_RBT2_Pos 3\nset Chk_RBT2_R1_Wafer on\nsna
   >"$S/textures.kvs"
 
 # --- running them ----------------------------------------------------------------------
+extra=()
 run() {  # run EXE OUTDIR SCRIPT [SIZE]
   local exe=$1 out=$2 script=$3 size=${4:-598x300}
   mkdir -p "$out"
-  (cd "$out" && LC_ALL=C "$exe" --headless --script "$S/$script" --size "$size" >/dev/null)
+  (cd "$out" && LC_ALL=C "$exe" --headless --script "$S/$script" --size "$size" ${extra[@]+"${extra[@]}"} >/dev/null)
 }
 for side in old new; do
   exe=$old
-  [ "$side" = new ] && exe=$new
+  extra=()
+  if [ "$side" = new ]; then
+    exe=$new
+    extra=(${new_args[@]+"${new_args[@]}"})
+  fi
   d=$scratch/$side
   run "$exe" "$d/start" start.kvs
   run "$exe" "$d/start-large" start.kvs 1280x720
@@ -182,35 +196,55 @@ for side in old new; do
 done
 
 # --- comparing -------------------------------------------------------------------------
-# A dump may gain members at its top level (a new feature's state, such as `playback`):
-# those the old build does not write are left out, and every other member must hold the
-# same values, in the same order. The names of such members are listed at the end.
-same_but_added() {  # same_but_added OLD.json NEW.json: prints the added members, or fails
-  command -v python3 >/dev/null || return 1
+# Two dumps agree when every field of the old one is in the new one, in its order, with
+# the same text (numbers as written, not as parsed); fields only the new one has are
+# named on stdout. Exit 0 when they agree.
+same_old_fields() {
   python3 - "$1" "$2" <<'PY'
 import json, sys
-old, new = (json.load(open(p), object_pairs_hook=list) for p in sys.argv[1:3])
-oldKeys = [k for k, _ in old]
-kept = [(k, v) for k, v in new if k in oldKeys]
-if kept != old:
-    sys.exit(1)
-print(" ".join(k for k, _ in new if k not in oldKeys))
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f, object_pairs_hook=list, parse_float=str, parse_int=str)
+def is_object(x):
+    return isinstance(x, list) and len(x) > 0 and all(isinstance(e, tuple) for e in x)
+def agree(old, new, path, added):
+    if is_object(old) or (old == [] and is_object(new)):
+        if not (new == [] or is_object(new)):
+            return False
+        keys = [k for k, _ in old]
+        kept = [(k, v) for k, v in new if k in keys]
+        added.extend(path + k for k, _ in new if k not in keys)
+        return [k for k, _ in kept] == keys and all(
+            agree(o, n, path + k + ".", added) for (k, o), (_, n) in zip(old, kept))
+    if isinstance(old, list) and isinstance(new, list) and not is_object(new):
+        return len(old) == len(new) and all(
+            agree(o, n, path + str(i) + ".", added) for i, (o, n) in enumerate(zip(old, new)))
+    return old == new
+added = []
+ok = agree(load(sys.argv[1]), load(sys.argv[2]), "", added)
+if ok and added:
+    print("  " + ", ".join(sorted(set(a.split(".")[0] for a in added))))
+sys.exit(0 if ok else 1)
 PY
 }
 count=0
 differ=()
-added=()
+added_fields=0
 while IFS= read -r -d '' f; do
   rel=${f#"$scratch/old/"}
   count=$((count + 1))
-  if ! cmp -s "$f" "$scratch/new/$rel"; then
-    if [[ $rel == *.json ]] && extra=$(same_but_added "$f" "$scratch/new/$rel") && [ -n "$extra" ]; then
-      added+=("$extra")
-    else
-      differ+=("$rel")
-    fi
+  cmp -s "$f" "$scratch/new/$rel" && continue
+  if [[ $rel == *.json ]] && [ -f "$scratch/new/$rel" ] && same_old_fields "$f" "$scratch/new/$rel" >/dev/null; then
+    added_fields=$((added_fields + 1))
+    continue
   fi
+  differ+=("$rel")
 done < <(find "$scratch/old" -type f \( -name '*.png' -o -name '*.json' \) -print0 | sort -z)
+if ((added_fields)); then
+  first=$(find "$scratch/new" -name '*.json' -print -quit)
+  echo "$added_fields dumps hold every old field unchanged, with fields only the new build writes:"
+  same_old_fields "$scratch/old/${first#"$scratch/new/"}" "$first" || true
+fi
 newcount=$(find "$scratch/new" -type f \( -name '*.png' -o -name '*.json' \) | wc -l)
 if [ "$count" -ne "$newcount" ]; then
   echo "the builds wrote $count and $newcount files"
@@ -221,9 +255,5 @@ if ((${#differ[@]})); then
   printf '  %s\n' "${differ[@]}"
   exit 1
 fi
-if ((${#added[@]})); then
-  echo "all $count pictures and dumps identical; ${#added[@]} dumps also hold the new members: $(printf '%s\n' "${added[@]}" | sort -u | tr '\n' ' ')"
-else
-  echo "all $count pictures and dumps identical"
-fi
+if ((added_fields)); then echo "all $count pictures and dumps identical in everything the old build writes"; else echo "all $count pictures and dumps identical"; fi
 rm -rf "$scratch/old" "$scratch/new"

@@ -42,6 +42,17 @@ TEST(CommandLine, ModesAndTheirValues) {
     }
 }
 
+TEST(CommandLine, EventsFileAndOverlaySwitch) {
+    const CommandLine plain = Parse({"--headless", "--script", "a.kvs"});
+    EXPECT_EQ(plain.Events, "");
+    EXPECT_TRUE(plain.Overlay);
+    const CommandLine both = Parse({"--headless", "--script", "a.kvs", "--events=run/ev.JSONL", "--no-overlay"});
+    EXPECT_EQ(both.What, CommandLine::Headless) << both.Error;
+    EXPECT_EQ(both.Events, "run/ev.JSONL");
+    EXPECT_FALSE(both.Overlay);
+    EXPECT_FALSE(Parse({"--no-overlay"}).Overlay);  // the window too
+}
+
 TEST(CommandLine, MistakesAreNamed) {
     struct Case {
         std::vector<const char*> args;
@@ -77,6 +88,11 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--headless", "--script", "a", "--size", "800X600"}, size + "'800X600'"},
         {{"--headless", "--script", "a", "--size", "+8x6"}, size + "'+8x6'"},
         {{"--headless", "--script", "a", "--size", "99999999999999999999x1"}, size + "'99999999999999999999x1'"},
+        {{"--headless", "--script", "a", "--events"}, "--events needs a FILE"},
+        {{"--headless", "--script", "a", "--events", "log.txt"}, "--events takes a .csv or a .jsonl file, not 'log.txt'"},
+        {{"--headless", "--script", "a", "--events=a.csv", "--events=b.csv"}, "--events given twice"},
+        {{"--script", "a", "--events", "a.csv"}, "--events goes with --headless (in the window: File > Export events)"},
+        {{"--no-overlay=1"}, "--no-overlay takes no value"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = Parse(c.args);

@@ -9,6 +9,7 @@
 #   #! files A B ...   files the run must have written, in its folder
 #   #! absent A B ...  files it must not have written
 #   #! size WxH        passed as --size
+#   #! option ARG ...  more options for the run
 # Without SCRIPT, ARGS are the whole command line and the -D values the outcome.
 cmake_minimum_required(VERSION 3.25)
 
@@ -40,6 +41,9 @@ if(DEFINED SCRIPT)
       list(APPEND absent_files ${files})
     elseif(d MATCHES "^#! size (.*)$")
       list(APPEND args --size "${CMAKE_MATCH_1}")
+    elseif(d MATCHES "^#! option (.*)$")
+      string(REPLACE " " ";" options "${CMAKE_MATCH_1}")
+      list(APPEND args ${options})
     else()
       message(FATAL_ERROR "unknown directive: ${d}")
     endif()

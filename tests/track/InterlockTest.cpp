@@ -1,0 +1,146 @@
+// The interlock rules on hand-made poses: each pose breaks exactly its rule, with its
+// message and outline, and undoing it clears the rule; the monitor logs both.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/track/ToolFixture.h"
+#include "track/Interlocks.h"
+#include "track/Monitor.h"
+
+namespace {
+
+using motion::AtmRow;
+using motion::VacRow;
+
+std::string Describe(const std::vector<track::Breach>& breaches) {
+    std::string out;
+    for (const auto& b : breaches) out += "\n  " + b.rule + " (" + b.where + "): " + b.message;
+    return out.empty() ? " none" : out;
+}
+
+struct PoseCase {
+    const char* name;
+    std::function<void(Tool&)> make, undo;
+    const char* rule;
+    const char* where;
+    const char* message;
+    Mark mark;
+};
+
+// clang-format off
+const PoseCase kPoses[] = {
+    {"VacIntoClosedGV3",
+     [](Tool& t) { t.Vac(VacRow("PM1-Ext(Up)")); },
+     [](Tool& t) { t.s.GateValve[2] = kValveOpen; },
+     "valve-not-open", "VAC at PM1", "VAC arm reaches into PM1 through GV3, which is not open", Mark::GateValve3},
+    {"VacIntoMovingGV1",
+     [](Tool& t) { t.Vac(VacRow("L/L1-Ext(Dn)")); t.s.GateValve[0] = kValveMoving; },
+     [](Tool& t) { t.Vac(VacRow("L/L1-Ret(Dn)")); },
+     "valve-not-open", "VAC at L/L1", "VAC arm reaches into L/L1 through GV1, which is not open", Mark::GateValve1},
+    {"VacIntoPM1TurnedTheOtherWay",  // -180 degrees faces PM1 as well as +180
+     [](Tool& t) { t.Vac(VacRow("PM1-Ext(Dn)")); t.s.RbtT[1] = -180.0f; },
+     [](Tool& t) { t.s.GateValve[2] = kValveOpen; },
+     "valve-not-open", "VAC at PM1", "VAC arm reaches into PM1 through GV3, which is not open", Mark::GateValve3},
+    {"AtmIntoClosedDoorValve",
+     [](Tool& t) { t.Atm(AtmRow("L/L1-Ext(Up)")); },
+     [](Tool& t) { t.s.LlDoorValve = kValveOpen; },
+     "valve-not-open", "ATM at L/L1", "ATM arm reaches into L/L1 through DV, which is not open", Mark::DoorValve},
+    {"AtmIntoUndockedFoup",
+     [](Tool& t) { t.s.LpDock[0] = false; t.Atm(AtmRow("LP1-Ext(Dn)")); },
+     [](Tool& t) { t.s.LpDock[0] = true; },
+     "foup-not-ready", "ATM at LP1", "ATM arm reaches into LP1, whose FOUP is not docked", Mark::LoadPort1},
+    {"AtmIntoAbsentFoup",
+     [](Tool& t) { t.s.LpFoup[1] = false; t.Atm(AtmRow("LP2-Ext(Up)")); },
+     [](Tool& t) { t.Atm(AtmRow("LP2-Ret(Up)")); },
+     "foup-not-ready", "ATM at LP2", "ATM arm reaches into LP2, whose FOUP is absent", Mark::LoadPort2},
+    {"WaferOnPinsNotUpUnderTheVacArm",
+     [](Tool& t) { t.s.GateValve[2] = kValveOpen; t.Vac(VacRow("PM1-Ext(Dn)")); t.s.PmWafer[0] = true; },
+     [](Tool& t) { t.s.PmPin[0] = kPinUp; },
+     "pins-not-up", "PM1", "PM1 wafer handed over with the lift pins not up", Mark::ProcessModule1},
+    {"Pm2WaferLiftedUnderPlasma",
+     [](Tool& t) { t.s.PmWafer[1] = true; t.plasma[1] = true; t.s.PmPin[1] = kPinMid; },
+     [](Tool& t) { t.s.PmPin[1] = kPinDown; },
+     "lifted-under-plasma", "PM2", "PM2 wafer lifted while the plasma is on", Mark::ProcessModule2},
+    {"AtmCarriesAWaferOntoAFullAligner",
+     [](Tool& t) { t.Atm(AtmRow("ALG-Ext(Up)")); t.s.RbtWafer[0][0] = true; t.s.AlgWafer = true; },
+     [](Tool& t) { t.s.AlgWafer = false; },
+     "two-wafers", "ATM at ALG", "ATM arm carries a wafer into ALG, which holds one", Mark::Aligner},
+    {"AtmCarriesAWaferIntoAFullSlot",
+     [](Tool& t) { t.s.RbtSlot[0] = 6; t.Atm(AtmRow("LP2-Ext(Up)")); t.s.RbtWafer[0][0] = true; },
+     [](Tool& t) { t.s.FoupSlots[1][6] = false; },
+     "two-wafers", "ATM at LP2", "ATM arm carries a wafer into LP2 slot 7, which holds one", Mark::LoadPort2},
+    {"AtmExtendedFacingNoStation",
+     [](Tool& t) { t.s.RbtR1[0] = 0.5f; },  // at Home, between the two load ports
+     [](Tool& t) { t.s.RbtR1[0] = -0.2f; },
+     "facing-no-station", "ATM", "ATM arm extended facing no station", Mark::Efem},
+};
+// clang-format on
+
+void PrintTo(const PoseCase& c, std::ostream* os) { *os << c.name; }
+
+class Poses : public ::testing::TestWithParam<PoseCase> {};
+
+TEST_P(Poses, BreakExactlyTheirRuleAndClearWhenUndone) {
+    const PoseCase& c = GetParam();
+    Tool tool;
+    track::Monitor monitor;
+    ASSERT_TRUE(track::CheckInterlocks(tool.Look()).empty()) << Describe(track::CheckInterlocks(tool.Look()));
+    monitor.Observe(tool.Look());
+
+    c.make(tool);
+    const auto broken = track::CheckInterlocks(tool.Look());
+    ASSERT_EQ(broken.size(), 1u) << Describe(broken);
+    EXPECT_EQ(broken[0].rule, c.rule);
+    EXPECT_EQ(broken[0].where, c.where);
+    EXPECT_EQ(broken[0].message, c.message);
+    EXPECT_EQ(broken[0].mark, c.mark) << MarkName(broken[0].mark);
+    monitor.Observe(tool.Look());
+    ASSERT_FALSE(monitor.Events().Kept().empty());
+    const track::Event raised = monitor.Events().Kept().back();
+    EXPECT_EQ(raised.Kind, track::EventKind::InterlockRaised);
+    EXPECT_EQ(raised.Rule, c.rule);
+    EXPECT_EQ(raised.Message, c.message);
+    EXPECT_EQ(monitor.Breaches(), broken);
+
+    c.undo(tool);
+    EXPECT_EQ(Describe(track::CheckInterlocks(tool.Look())), " none");
+    monitor.Observe(tool.Look());
+    EXPECT_TRUE(monitor.Breaches().empty());
+    const track::Event cleared = monitor.Events().Kept().back();
+    EXPECT_EQ(cleared.Kind, track::EventKind::InterlockCleared);
+    EXPECT_EQ(cleared.Rule, c.rule);
+    EXPECT_EQ(cleared.Where, c.where);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interlocks, Poses, ::testing::ValuesIn(kPoses),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every rule of the table is shown broken by some pose above.
+TEST(Interlocks, EveryRuleHasAPose) {
+    for (const track::Rule& rule : track::InterlockRules()) {
+        bool found = false;
+        for (const PoseCase& c : kPoses) found = found || std::string(c.rule) == rule.name;
+        EXPECT_TRUE(found) << rule.name << " (" << rule.checks << ")";
+    }
+}
+
+// The tool at rest in every taught pose of either robot with its valve open and its
+// FOUPs docked breaks nothing: the rules do not fire on the poses the transfer uses.
+TEST(Interlocks, TaughtPosesWithOpenValvesBreakNothing) {
+    for (motion::Robot robot : {motion::Robot::Atm, motion::Robot::Vac}) {
+        for (int row = 0; motion::FindTeachRow(robot, row); ++row) {
+            Tool tool;
+            tool.s.LlDoorValve = kValveOpen;
+            tool.s.GateValve = {kValveOpen, kValveOpen, kValveOpen, kValveOpen};
+            tool.Pose(robot, row);
+            EXPECT_EQ(Describe(track::CheckInterlocks(tool.Look())), " none")
+                << track::ArmName(static_cast<int>(robot)) << " " << motion::FindTeachRow(robot, row)->item;
+        }
+    }
+}
+
+}  // namespace
