@@ -230,8 +230,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }
 
 // "; did you mean A, B or C?" with the names and captions (in double quotes) nearest to
-// what was typed, case aside: at most three, nearest first, then in alphabetical order;
-// empty when nothing is near. A quarter of the typed length may differ, 1 to 3 edits.
+// what was typed, case aside: at most three, nearest first, equals in byte order; empty
+// when nothing is near. A quarter of the typed length may differ, 1 to 3 edits.
 constexpr std::size_t kMaxSuggestions = 3;
 std::string Suggest(TForm1& form, std::string_view typed, Kinds kinds) {
     // A long line pasted where a name goes is not worth comparing with every control.
@@ -307,13 +307,19 @@ std::string Resolve(TForm1& form, const Word& word, Kinds kinds, bool dry, Targe
     return "unknown control " + Quote(name) + Suggest(form, name, kinds);
 }
 
-// What a word at the start of a comment held back from the command, for a line that
-// came out short: "#FF0000" looks like a colour, "#5" like a value.
-std::string CommentHint(std::string_view line, std::size_t commentAt) {
-    if (commentAt >= line.size()) return {};
+// The word a comment starts with ("#FF0000" in "color Shp_Color_Back #FF0000"); empty
+// when the line has no comment.
+std::string_view CommentWord(std::string_view line, std::size_t commentAt) {
     std::size_t end = commentAt;
     while (end < line.size() && !IsSpace(line[end])) ++end;
-    return "; # starts a comment, so " + Quote(line.substr(commentAt, end - commentAt)) + " was not read";
+    return line.substr(std::min(commentAt, line.size()), end - std::min(commentAt, line.size()));
+}
+
+// What a comment held back from a line that came out short: the usual reason for a
+// missing argument.
+std::string CommentHint(std::string_view line, std::size_t commentAt) {
+    if (commentAt >= line.size()) return {};
+    return "; # starts a comment, so " + Quote(CommentWord(line, commentAt)) + " was not read";
 }
 
 // A web colour #RRGGBB as the swatches take it, blue first: 0xBBGGRR; empty for anything else.
@@ -368,7 +374,7 @@ struct Command {
     const std::string& Arg(std::size_t k) const { return tokens.Words[k].Text; }
 
     // Arity against a usage line; an empty string when it fits. A comment that cut the
-    // line short is named: it is the usual reason for a missing argument.
+    // line short is named.
     std::string Count(std::size_t least, std::size_t most, const char* usage) const {
         if (W().size() < least) return W()[0].Text + ": missing argument (" + usage + ")" + CommentHint(line, tokens.ContentEnd);
         if (W().size() > most) return W()[0].Text + ": too many arguments (" + usage + ")";
@@ -473,9 +479,7 @@ struct Command {
         if (std::string e = Count(3, 3, "color NAME 0xBBGGRR|cancel"); !e.empty()) {
             // "color Shp_Color_Back #FF0000": a web colour read as a comment.
             if (W().size() == 2 && tokens.ContentEnd < line.size()) {
-                std::size_t end = tokens.ContentEnd;
-                while (end < line.size() && !IsSpace(line[end])) ++end;
-                const std::string_view word = line.substr(tokens.ContentEnd, end - tokens.ContentEnd);
+                const std::string_view word = CommentWord(line, tokens.ContentEnd);
                 e += ": colours are written 0xBBGGRR";
                 if (const std::string bgr = WebColourAsBgr(word); !bgr.empty()) e += ", so " + std::string(word) + " is " + bgr;
             }

@@ -14,8 +14,11 @@
 //   dump [FILE.json]          the state as JSON (app/Dump.h), to the file or the output
 //   expect PATH VALUE         fails unless the dumped value at PATH equals VALUE
 //
+// Where a NAME goes, a control's caption in double quotes does too ("Anime Start").
+//
 // A script is outside input: it may write .png and .json files and nothing else, and
-// every fault in it is a message naming its line, never a crash.
+// every fault in it is a message naming its line and, where it can, what to write
+// instead; never a crash.
 #pragma once
 
 #include <cstdint>
