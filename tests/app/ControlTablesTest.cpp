@@ -30,7 +30,8 @@ TEST_F(ControlTables, EveryTrackBarsLabelShowsItsPositionOverTheDivisor) {
         }
     }
     for (const auto& c : form->Components()) {
-        if (c->Kind() == ControlKind::TrackBar) EXPECT_TRUE(rows.count(static_cast<TTrackBar*>(c.get()))) << c->Name();
+        if (c->Kind() != ControlKind::TrackBar) continue;
+        EXPECT_TRUE(rows.count(static_cast<TTrackBar*>(c.get()))) << c->Name();
     }
     EXPECT_EQ(FindTrackScale(*form, nullptr), nullptr);
     EXPECT_EQ(TrackScaleDigits(1), 0);
