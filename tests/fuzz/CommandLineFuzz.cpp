@@ -43,9 +43,11 @@ fs::path scratch;         // the runs' working folder
 std::vector<fs::path> fuzzerFolders;  // where libFuzzer writes: the artifact and first corpus folders
 bool sandboxed = false;
 
+long LandlockAbi() { return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION); }
+
 // Writes below `writable` only, for the rest of the process's life.
 bool RestrictWritesTo(const std::vector<fs::path>& writable) {
-    const long abi = syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
+    const long abi = LandlockAbi();
     if (abi < 1) return false;
     landlock_ruleset_attr ruleset{};
     ruleset.handled_access_fs = LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_REMOVE_DIR |
@@ -163,6 +165,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     *argc = static_cast<int>(args.size());
     *argv = kept.data();
     fs::create_directories(scratch);
+    // Said now: from the first input on, the target's output is closed.
+    if (LandlockAbi() >= 1) {
+        std::fprintf(stderr, "fuzz_command_line: headless runs may write in %s, libFuzzer in its own folders, nothing else (Landlock)\n", scratch.c_str());
+    } else {
+        std::fprintf(stderr, "fuzz_command_line: no Landlock sandbox here: the options are parsed, nothing is run\n");
+    }
     // Mesa would keep compiled shaders in the home folder.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     return 0;
@@ -174,7 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<fs::path> writable = fuzzerFolders;
         writable.push_back(scratch);
         sandboxed = RestrictWritesTo(writable);
-        if (!sandboxed) std::fprintf(stderr, "fuzz_command_line: no Landlock sandbox here: options only, no runs\n");
         return true;
     }();
     (void)ready;
