@@ -15,9 +15,9 @@ struct TrackScale {
     TLabel* TForm1::*Label;
     int Divisor;  // 1, 10, 100, 1000 or 10000
 };
-std::span<const TrackScale> TrackScales();          // one row per track bar of the window
+std::span<const TrackScale> TrackScales();                                   // one row per track bar of the window
 const TrackScale* FindTrackScale(const TForm1& form, const TTrackBar* bar);  // null: not in the table
-int TrackScaleDigits(int divisor);                   // the label's decimals: 100 -> 2
+int TrackScaleDigits(int divisor);                                           // the label's decimals: 100 -> 2
 
 // A button whose caption says what the next click does: Idle at rest, Running while
 // what it started runs.

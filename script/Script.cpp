@@ -223,7 +223,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
     for (std::size_t i = 1; i <= n; ++i) {
         for (std::size_t j = 1; j <= m; ++j) {
             d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
     }
     return d[n][m];
@@ -301,7 +302,8 @@ std::string Resolve(TForm1& form, const Word& word, Kinds kinds, bool dry, Targe
             return "\"" + name + "\" is the caption of " + list + ": use the name";
         }
         if (!later.empty())
-            return "no control reads \"" + name + "\" now; " + later[0]->Name() + " reads \"" + later[0]->Caption() + "\"";
+            return "no control reads \"" + name + "\" now; " + later[0]->Name() + " reads \"" + later[0]->Caption() +
+                   "\"";
         return "no control is named or captioned \"" + name + "\"" + Suggest(form, name, kinds);
     }
     return "unknown control " + Quote(name) + Suggest(form, name, kinds);
@@ -324,7 +326,8 @@ std::string CommentHint(std::string_view line, std::size_t commentAt) {
 
 // A web colour #RRGGBB as the swatches take it, blue first: 0xBBGGRR; empty for anything else.
 std::string WebColourAsBgr(std::string_view s) {
-    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos) return {};
+    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos)
+        return {};
     return "0x" + std::string(s.substr(5, 2)) + std::string(s.substr(3, 2)) + std::string(s.substr(1, 2));
 }
 
@@ -341,7 +344,8 @@ std::string TrackValueError(TForm1& form, const TTrackBar& bar, std::string_view
     if (DecimalSeparator != '.') std::replace(typed.begin(), typed.end(), DecimalSeparator, '.');
     double value = 0;
     long long position = bar.Position();
-    if (ParseNumber(typed, value) && std::fabs(value * scale->Divisor) < 1e9) position = std::llround(value * scale->Divisor);
+    if (ParseNumber(typed, value) && std::fabs(value * scale->Divisor) < 1e9)
+        position = std::llround(value * scale->Divisor);
     return e + "; the label shows it / " + std::to_string(scale->Divisor) + ", so " +
            FloatToStrF(static_cast<double>(position) / scale->Divisor, 15, digits) + " is " + std::to_string(position);
 }
@@ -376,7 +380,8 @@ struct Command {
     // Arity against a usage line; an empty string when it fits. A comment that cut the
     // line short is named.
     std::string Count(std::size_t least, std::size_t most, const char* usage) const {
-        if (W().size() < least) return W()[0].Text + ": missing argument (" + usage + ")" + CommentHint(line, tokens.ContentEnd);
+        if (W().size() < least)
+            return W()[0].Text + ": missing argument (" + usage + ")" + CommentHint(line, tokens.ContentEnd);
         if (W().size() > most) return W()[0].Text + ": too many arguments (" + usage + ")";
         return {};
     }
@@ -391,14 +396,16 @@ struct Command {
         std::string caption = Arg(1);
         for (std::size_t k = 2; k <= last; ++k) caption += " " + Arg(k);
         const auto all = Captions(form);
-        if (std::none_of(all.begin(), all.end(), [&](const CaptionOwner& o) { return o.Caption == caption; })) return {};
+        if (std::none_of(all.begin(), all.end(), [&](const CaptionOwner& o) { return o.Caption == caption; }))
+            return {};
         std::string fixed = W()[0].Text + " \"" + caption + "\"";
         if (trailing > 0) {
             std::size_t end = tokens.ContentEnd;
             while (end > W()[last + 1].Begin && IsSpace(line[end - 1])) --end;
             fixed += " " + std::string(line.substr(W()[last + 1].Begin, end - W()[last + 1].Begin));
         }
-        return W()[0].Text + ": too many arguments (" + usage + "); a caption with spaces goes in double quotes: " + fixed;
+        return W()[0].Text + ": too many arguments (" + usage +
+               "); a caption with spaces goes in double quotes: " + fixed;
     }
     std::string WrongKind(const Target& t, const char* wanted) const {
         return W()[0].Text + ": " + t.Name + " is " + t.Kind() + "; " + W()[0].Text + " takes " + wanted;
@@ -430,7 +437,8 @@ struct Command {
         const std::string& value = Arg(2);
         if (t.Control && t.Control->Kind() == ControlKind::TrackBar) {
             std::int64_t p;
-            if (!ParseInt(value, INT32_MIN, INT32_MAX, p)) return TrackValueError(form, *static_cast<TTrackBar*>(t.Control), value);
+            if (!ParseInt(value, INT32_MIN, INT32_MAX, p))
+                return TrackValueError(form, *static_cast<TTrackBar*>(t.Control), value);
             if (!dry) static_cast<TTrackBar*>(t.Control)->SetPosition(static_cast<int>(p));  // clamps as a drag does
             return {};
         }
@@ -448,7 +456,8 @@ struct Command {
                 std::string e = IntError("set", t.Name + " (an item index)", 0, count - 1, value);
                 const auto& items = box->Items();
                 const auto named = std::find(items.begin(), items.end(), value);
-                if (named != items.end()) e += "; " + Quote(value) + " is item " + std::to_string(named - items.begin());
+                if (named != items.end())
+                    e += "; " + Quote(value) + " is item " + std::to_string(named - items.begin());
                 return e;
             }
             if (!dry) box->SelectAsUser(static_cast<int>(i));
@@ -461,7 +470,8 @@ struct Command {
         if (std::string e = SpacedCaption(0, "click NAME"); !e.empty()) return e;
         if (std::string e = Count(2, 2, "click NAME"); !e.empty()) return e;
         Target t;
-        if (std::string e = Resolve(form, W()[1], KindBit(ControlKind::Button) | KindBit(ControlKind::CheckBox), dry, t);
+        if (std::string e =
+                Resolve(form, W()[1], KindBit(ControlKind::Button) | KindBit(ControlKind::CheckBox), dry, t);
             !e.empty())
             return e;
         if (t.Control && t.Control->Kind() == ControlKind::Button) {
@@ -481,7 +491,8 @@ struct Command {
             if (W().size() == 2 && tokens.ContentEnd < line.size()) {
                 const std::string_view word = CommentWord(line, tokens.ContentEnd);
                 e += ": colours are written 0xBBGGRR";
-                if (const std::string bgr = WebColourAsBgr(word); !bgr.empty()) e += ", so " + std::string(word) + " is " + bgr;
+                if (const std::string bgr = WebColourAsBgr(word); !bgr.empty())
+                    e += ", so " + std::string(word) + " is " + bgr;
             }
             return e;
         }
@@ -496,7 +507,8 @@ struct Command {
                              value.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
             if (!hex) {
                 std::string e = "color: want 0xBBGGRR (up to six hex digits) or cancel, not " + Quote(value);
-                if (const std::string bgr = WebColourAsBgr(value); !bgr.empty()) e += "; blue comes first: " + value + " is " + bgr;
+                if (const std::string bgr = WebColourAsBgr(value); !bgr.empty())
+                    e += "; blue comes first: " + value + " is " + bgr;
                 return e;
             }
             std::from_chars(value.data() + 2, value.data() + value.size(), color, 16);

@@ -39,7 +39,7 @@ constexpr long kMaxPixels = 64 * 64;
 constexpr long kMaxWaitMs = 1000;
 constexpr long kMaxTicks = 50;
 
-fs::path scratch;         // the runs' working folder
+fs::path scratch;                     // the runs' working folder
 std::vector<fs::path> fuzzerFolders;  // where libFuzzer writes: the artifact and first corpus folders
 bool sandboxed = false;
 
@@ -167,7 +167,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fs::create_directories(scratch);
     // Said now: from the first input on, the target's output is closed.
     if (LandlockAbi() >= 1) {
-        std::fprintf(stderr, "fuzz_command_line: headless runs may write in %s, libFuzzer in its own folders, nothing else (Landlock)\n", scratch.c_str());
+        std::fprintf(
+            stderr,
+            "fuzz_command_line: headless runs may write in %s, libFuzzer in its own folders, nothing else (Landlock)\n",
+            scratch.c_str());
     } else {
         std::fprintf(stderr, "fuzz_command_line: no Landlock sandbox here: the options are parsed, nothing is run\n");
     }
@@ -222,7 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::recursive_directory_iterator(scratch, ec)) {
         const std::string name = entry.path().filename().string();
         if (name == "input.kvs") continue;
-        if (!entry.is_regular_file() || !(EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".json"))) __builtin_trap();
+        if (!entry.is_regular_file() || !(EndsWithNoCase(name, ".png") || EndsWithNoCase(name, ".json")))
+            __builtin_trap();
     }
     return 0;
 }

@@ -91,8 +91,9 @@ TEST(WindowSoak, ACycleAtDoubleSpeedKeepsWafersAndMemoryFlat) {
     const std::size_t quarter = measured.size() / 4;
     const long first = *std::max_element(measured.begin(), measured.begin() + quarter);
     const long last = *std::max_element(measured.end() - quarter, measured.end());
-    std::printf("second cycle, resident at most %ld kB in its first quarter, %ld kB in its last; frames presented: %d\n",
-                first, last, program.View()->FramesPresented() - framesBefore);
+    std::printf(
+        "second cycle, resident at most %ld kB in its first quarter, %ld kB in its last; frames presented: %d\n", first,
+        last, program.View()->FramesPresented() - framesBefore);
     std::printf("resident every quarter cycle from the start (kB):");
     for (std::size_t k = 0; k < resident.size(); k += quarter) std::printf(" %ld", resident[k]);
     std::printf(" %ld\n", resident.back());
