@@ -39,8 +39,8 @@ long ResidentKb() {
     return 0;
 }
 
-// The allocator keeps freed pages and hands them back in its own time: a margin for that,
-// small against a leak of 2 kB a tick (1.6 MB between the two quarters).
+// The allocator keeps freed pages and hands them back in its own time (the second cycle
+// swings by about 1 MB): a margin for that. A leak of 4 kB a tick, tried, shows as 1.9 MB.
 constexpr long kMarginKb = 1536;
 constexpr int kTicks = 2 * kCycleTicks;  // the warm-up cycle, then the measured one
 // Generous for a loaded machine: a cycle takes about half a minute at 25 ms a tick.
