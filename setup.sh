@@ -6,7 +6,8 @@
 # `run` builds the program alone in build-run/; `package` makes a release build in build-package/
 # and the .deb from it; `test` runs three builds in turn and stops at the first failure:
 #   build/       the program and every test (unit, pictures, window under Xvfb, scripts, long run)
-#   build-asan/  the core and its tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   build-asan/  the whole program (the Qt window, the entry, the headless runner) and its
+#                tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-fuzz/  the fuzzers (clang's libFuzzer), each for KELVORIN_FUZZ_SECONDS (default 60)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -76,11 +77,13 @@ cmake --build build -j2
 echo "== every test"
 ctest --test-dir build --output-on-failure -j2
 
-echo "== the core under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_SANITIZE=ON -DKELVORIN_WITH_QT=OFF \
+echo "== the whole program under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_SANITIZE=ON -DKELVORIN_WITH_QT=ON \
   -DKELVORIN_BENCH=OFF
 cmake --build build-asan -j2
-# The long run is the plain build's: under the sanitizers it would take most of an hour.
+# The window tests run under xvfb-run and the scripts through the real program, as in
+# build/. The long run is the plain build's: under the sanitizers it would take most of an
+# hour (and the window soak is the plain build's too: see tests/qt/CMakeLists.txt).
 ctest --test-dir build-asan --output-on-failure -j2 -LE longrun
 
 echo "== fuzzers, ${KELVORIN_FUZZ_SECONDS:-60} s each"

@@ -1,5 +1,6 @@
 #include "script/Script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -7,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/ControlTables.h"
+#include "app/Format.h"
 #include "app/Playback.h"
 #include "app/ViewControl.h"
 #include "script/Dump.h"
@@ -187,16 +190,173 @@ struct Target {
     std::string Kind() const { return Timer ? "a timer" : KindName(Control->Kind()); }
 };
 
-// Unnamed captions are not reachable: an empty name names nothing.
-std::string Resolve(TForm1& form, const std::string& name, Target& t) {
+// The kinds a command takes where a name goes: its suggestions for a misspelt name come
+// from these only.
+using Kinds = unsigned;
+constexpr Kinds KindBit(ControlKind k) { return 1u << static_cast<unsigned>(k); }
+constexpr Kinds kTimerKind = 1u << 16;
+
+// Every caption a named control shows now, and while checking also the other caption of
+// a toggling button ("Anime Stop" before the animation has been started).
+struct CaptionOwner {
+    std::string Caption;
+    TControl* Control;
+    bool Now;  // shown at this moment
+};
+std::vector<CaptionOwner> Captions(TForm1& form) {
+    std::vector<CaptionOwner> all;
+    for (const auto& c : form.Components())
+        if (!c->Name().empty() && !c->Caption().empty()) all.push_back({c->Caption(), c.get(), true});
+    for (const ToggleCaptions& row : ButtonToggleCaptions()) {
+        TButton* button = form.*row.Button;
+        for (const char* caption : {row.Idle, row.Running})
+            if (button->Caption() != caption) all.push_back({caption, button, false});
+    }
+    return all;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// Edits from one text to the other: a character inserted, removed, replaced, or two
+// neighbours swapped (optimal string alignment).
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size(), m = b.size();
+    std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+    for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= n; ++i) {
+        for (std::size_t j = 1; j <= m; ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[n][m];
+}
+
+// "; did you mean A, B or C?" with the names and captions (in double quotes) nearest to
+// what was typed, case aside: at most three, nearest first, equals in byte order; empty
+// when nothing is near. A quarter of the typed length may differ, 1 to 3 edits.
+constexpr std::size_t kMaxSuggestions = 3;
+std::string Suggest(TForm1& form, std::string_view typed, Kinds kinds) {
+    // A long line pasted where a name goes is not worth comparing with every control.
+    if (typed.empty() || typed.size() > 64) return {};
+    const std::size_t limit = std::clamp<std::size_t>(typed.size() / 4, 1, 3);
+    const std::string want = Lower(typed);
+    std::vector<std::pair<std::size_t, std::string>> near;
+    const auto consider = [&](std::string_view text, std::string shown) {
+        if (text.size() > typed.size() + limit || typed.size() > text.size() + limit) return;
+        const std::size_t d = EditDistance(want, Lower(text));
+        if (d <= limit) near.emplace_back(d, std::move(shown));
+    };
+    const auto accepted = [&](const TControl& c) { return (kinds & KindBit(c.Kind())) != 0; };
+    for (const auto& c : form.Components())
+        if (!c->Name().empty() && accepted(*c)) consider(c->Name(), c->Name());
+    if (kinds & kTimerKind)
+        for (const auto& t : form.Timers()) consider(t->Name(), t->Name());
+    for (const CaptionOwner& o : Captions(form))
+        if (accepted(*o.Control)) consider(o.Caption, "\"" + o.Caption + "\"");
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end(), [](const auto& x, const auto& y) { return x.second == y.second; }),
+               near.end());
+    if (near.size() > kMaxSuggestions) near.resize(kMaxSuggestions);
+    std::string out;
+    for (std::size_t k = 0; k < near.size(); ++k) {
+        out += k == 0 ? "; did you mean " : k + 1 == near.size() ? " or " : ", ";
+        out += near[k].second;
+    }
+    return out.empty() ? out : out + "?";
+}
+
+// A name, or (in double quotes) a control's caption exactly as the window shows it.
+// Unnamed captions are not reachable: an empty name names nothing. While checking, a
+// toggling button answers to either of its captions; running, only to the one it shows.
+std::string Resolve(TForm1& form, const Word& word, Kinds kinds, bool dry, Target& t) {
+    const std::string& name = word.Text;
     t.Name = name;
     if (!name.empty()) {
         if (name == form.Name()) t.Control = &form;
         if (!t.Control) t.Control = form.FindControl(name);
         if (!t.Control) t.Timer = form.FindTimer(name);
     }
-    if (!t.Control && !t.Timer) return "unknown control " + Quote(name);
-    return {};
+    if (t.Control || t.Timer) return {};
+    if (word.Quoted && !name.empty()) {
+        std::vector<TControl*> owners, offered, later;
+        for (const CaptionOwner& o : Captions(form)) {
+            if (o.Caption != name) continue;
+            if (!o.Now && !dry) {
+                later.push_back(o.Control);
+                continue;
+            }
+            if (std::find(owners.begin(), owners.end(), o.Control) != owners.end()) continue;
+            owners.push_back(o.Control);
+            if (kinds & KindBit(o.Control->Kind())) offered.push_back(o.Control);
+        }
+        // Of several controls with one caption, the one of a kind the command takes.
+        const std::vector<TControl*>& pick = offered.size() == 1 ? offered : owners;
+        if (pick.size() == 1) {
+            t.Control = pick[0];
+            t.Name = pick[0]->Name();
+            return {};
+        }
+        if (pick.size() > 1) {
+            std::string list;
+            for (std::size_t k = 0; k < pick.size(); ++k)
+                list += (k == 0 ? "" : k + 1 == pick.size() ? " and " : ", ") + pick[k]->Name();
+            return "\"" + name + "\" is the caption of " + list + ": use the name";
+        }
+        if (!later.empty())
+            return "no control reads \"" + name + "\" now; " + later[0]->Name() + " reads \"" + later[0]->Caption() +
+                   "\"";
+        return "no control is named or captioned \"" + name + "\"" + Suggest(form, name, kinds);
+    }
+    return "unknown control " + Quote(name) + Suggest(form, name, kinds);
+}
+
+// The word a comment starts with ("#FF0000" in "color Shp_Color_Back #FF0000"); empty
+// when the line has no comment.
+std::string_view CommentWord(std::string_view line, std::size_t commentAt) {
+    std::size_t end = commentAt;
+    while (end < line.size() && !IsSpace(line[end])) ++end;
+    return line.substr(std::min(commentAt, line.size()), end - std::min(commentAt, line.size()));
+}
+
+// What a comment held back from a line that came out short: the usual reason for a
+// missing argument.
+std::string CommentHint(std::string_view line, std::size_t commentAt) {
+    if (commentAt >= line.size()) return {};
+    return "; # starts a comment, so " + Quote(CommentWord(line, commentAt)) + " was not read";
+}
+
+// A web colour #RRGGBB as the swatches take it, blue first: 0xBBGGRR; empty for anything else.
+std::string WebColourAsBgr(std::string_view s) {
+    if (s.size() != 7 || s[0] != '#' || s.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string_view::npos)
+        return {};
+    return "0x" + std::string(s.substr(5, 2)) + std::string(s.substr(3, 2)) + std::string(s.substr(1, 2));
+}
+
+// A track bar's range and what its label makes of a position: "Tkb_Zoom takes a position
+// from -4000 to 500, not '-2.5'; the label shows it / 100, so -2.50 is -250". The example
+// is the value typed when it is a number the label could show, else the bar's own position.
+std::string TrackValueError(TForm1& form, const TTrackBar& bar, std::string_view got) {
+    std::string e = "set: " + bar.Name() + " takes a position from " + std::to_string(bar.Min()) + " to " +
+                    std::to_string(bar.Max()) + ", not " + Quote(got);
+    const TrackScale* scale = FindTrackScale(form, &bar);
+    if (!scale || scale->Divisor == 1) return e;
+    const int digits = TrackScaleDigits(scale->Divisor);
+    std::string typed(got);
+    if (DecimalSeparator != '.') std::replace(typed.begin(), typed.end(), DecimalSeparator, '.');
+    double value = 0;
+    long long position = bar.Position();
+    if (ParseNumber(typed, value) && std::fabs(value * scale->Divisor) < 1e9)
+        position = std::llround(value * scale->Divisor);
+    return e + "; the label shows it / " + std::to_string(scale->Divisor) + ", so " +
+           FloatToStrF(static_cast<double>(position) / scale->Divisor, 15, digits) + " is " + std::to_string(position);
 }
 
 // Put back what a scope replaced, however it is left.
@@ -226,11 +386,35 @@ struct Command {
     const std::vector<Word>& W() const { return tokens.Words; }
     const std::string& Arg(std::size_t k) const { return tokens.Words[k].Text; }
 
-    // Arity against a usage line; an empty string when it fits.
+    // Arity against a usage line; an empty string when it fits. A comment that cut the
+    // line short is named.
     std::string Count(std::size_t least, std::size_t most, const char* usage) const {
-        if (W().size() < least) return W()[0].Text + ": missing argument (" + usage + ")";
+        if (W().size() < least)
+            return W()[0].Text + ": missing argument (" + usage + ")" + CommentHint(line, tokens.ContentEnd);
         if (W().size() > most) return W()[0].Text + ": too many arguments (" + usage + ")";
         return {};
+    }
+    // "click Anime Start": the words from the name on, but for the `trailing` values
+    // after it, form a caption with spaces that was not put in double quotes (one space
+    // between words, however many were typed).
+    std::string SpacedCaption(std::size_t trailing, const char* usage) const {
+        if (W().size() < 3 + trailing) return {};
+        const std::size_t last = W().size() - 1 - trailing;
+        for (std::size_t k = 1; k <= last; ++k)
+            if (W()[k].Quoted) return {};
+        std::string caption = Arg(1);
+        for (std::size_t k = 2; k <= last; ++k) caption += " " + Arg(k);
+        const auto all = Captions(form);
+        if (std::none_of(all.begin(), all.end(), [&](const CaptionOwner& o) { return o.Caption == caption; }))
+            return {};
+        std::string fixed = W()[0].Text + " \"" + caption + "\"";
+        if (trailing > 0) {
+            std::size_t end = tokens.ContentEnd;
+            while (end > W()[last + 1].Begin && IsSpace(line[end - 1])) --end;
+            fixed += " " + std::string(line.substr(W()[last + 1].Begin, end - W()[last + 1].Begin));
+        }
+        return W()[0].Text + ": too many arguments (" + usage +
+               "); a caption with spaces goes in double quotes: " + fixed;
     }
     std::string WrongKind(const Target& t, const char* wanted) const {
         return W()[0].Text + ": " + t.Name + " is " + t.Kind() + "; " + W()[0].Text + " takes " + wanted;
@@ -239,8 +423,11 @@ struct Command {
     std::string Set() const {
         const char* usage = "set NAME VALUE";
         if (std::string e = Count(2, SIZE_MAX, usage); !e.empty()) return e;
+        if (std::string e = SpacedCaption(1, usage); !e.empty()) return e;
+        constexpr Kinds kinds = KindBit(ControlKind::TrackBar) | KindBit(ControlKind::CheckBox) |
+                                KindBit(ControlKind::ComboBox) | KindBit(ControlKind::Edit);
         Target t;
-        if (std::string e = Resolve(form, Arg(1), t); !e.empty()) return e;
+        if (std::string e = Resolve(form, W()[1], kinds, dry, t); !e.empty()) return e;
         if (t.Control && t.Control->Kind() == ControlKind::Edit) {
             // The rest of the line as typed, or one quoted string for spaces at the
             // ends, a # or an empty text.
@@ -259,7 +446,8 @@ struct Command {
         const std::string& value = Arg(2);
         if (t.Control && t.Control->Kind() == ControlKind::TrackBar) {
             std::int64_t p;
-            if (!ParseInt(value, INT32_MIN, INT32_MAX, p)) return IntError("set", t.Name, INT32_MIN, INT32_MAX, value);
+            if (!ParseInt(value, INT32_MIN, INT32_MAX, p))
+                return TrackValueError(form, *static_cast<TTrackBar*>(t.Control), value);
             if (!dry) static_cast<TTrackBar*>(t.Control)->SetPosition(static_cast<int>(p));  // clamps as a drag does
             return {};
         }
@@ -273,7 +461,14 @@ struct Command {
             const auto count = static_cast<std::int64_t>(box->Items().size());
             if (count == 0) return "set: " + t.Name + " has no items";
             std::int64_t i;
-            if (!ParseInt(value, 0, count - 1, i)) return IntError("set", t.Name + " (an item index)", 0, count - 1, value);
+            if (!ParseInt(value, 0, count - 1, i)) {
+                std::string e = IntError("set", t.Name + " (an item index)", 0, count - 1, value);
+                const auto& items = box->Items();
+                const auto named = std::find(items.begin(), items.end(), value);
+                if (named != items.end())
+                    e += "; " + Quote(value) + " is item " + std::to_string(named - items.begin());
+                return e;
+            }
             if (!dry) box->SelectAsUser(static_cast<int>(i));
             return {};
         }
@@ -281,9 +476,13 @@ struct Command {
     }
 
     std::string Click() const {
+        if (std::string e = SpacedCaption(0, "click NAME"); !e.empty()) return e;
         if (std::string e = Count(2, 2, "click NAME"); !e.empty()) return e;
         Target t;
-        if (std::string e = Resolve(form, Arg(1), t); !e.empty()) return e;
+        if (std::string e =
+                Resolve(form, W()[1], KindBit(ControlKind::Button) | KindBit(ControlKind::CheckBox), dry, t);
+            !e.empty())
+            return e;
         if (t.Control && t.Control->Kind() == ControlKind::Button) {
             if (!dry) static_cast<TButton*>(t.Control)->Click();
             return {};
@@ -296,9 +495,18 @@ struct Command {
     }
 
     std::string Color() const {
-        if (std::string e = Count(3, 3, "color NAME 0xBBGGRR|cancel"); !e.empty()) return e;
+        if (std::string e = Count(3, 3, "color NAME 0xBBGGRR|cancel"); !e.empty()) {
+            // "color Shp_Color_Back #FF0000": a web colour read as a comment.
+            if (W().size() == 2 && tokens.ContentEnd < line.size()) {
+                const std::string_view word = CommentWord(line, tokens.ContentEnd);
+                e += ": colours are written 0xBBGGRR";
+                if (const std::string bgr = WebColourAsBgr(word); !bgr.empty())
+                    e += ", so " + std::string(word) + " is " + bgr;
+            }
+            return e;
+        }
         Target t;
-        if (std::string e = Resolve(form, Arg(1), t); !e.empty()) return e;
+        if (std::string e = Resolve(form, W()[1], KindBit(ControlKind::Shape), dry, t); !e.empty()) return e;
         if (!t.Control || t.Control->Kind() != ControlKind::Shape) return WrongKind(t, "a colour swatch");
         const std::string& value = Arg(2);
         const bool cancel = value == "cancel";
@@ -306,7 +514,12 @@ struct Command {
         if (!cancel) {
             const bool hex = value.size() >= 3 && value.size() <= 8 && value[0] == '0' && value[1] == 'x' &&
                              value.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos;
-            if (!hex) return "color: want 0xBBGGRR (up to six hex digits) or cancel, not " + Quote(value);
+            if (!hex) {
+                std::string e = "color: want 0xBBGGRR (up to six hex digits) or cancel, not " + Quote(value);
+                if (const std::string bgr = WebColourAsBgr(value); !bgr.empty())
+                    e += "; blue comes first: " + value + " is " + bgr;
+                return e;
+            }
             std::from_chars(value.data() + 2, value.data() + value.size(), color, 16);
         }
         if (dry) return {};
@@ -384,7 +597,7 @@ struct Command {
     std::string Tick() const {
         if (std::string e = Count(2, 3, "tick TIMER [N]"); !e.empty()) return e;
         Target t;
-        if (std::string e = Resolve(form, Arg(1), t); !e.empty()) return e;
+        if (std::string e = Resolve(form, W()[1], kTimerKind, dry, t); !e.empty()) return e;
         if (!t.Timer) return WrongKind(t, "a timer");
         std::int64_t n = 1;
         if (W().size() == 3 && !ParseInt(Arg(2), 1, kMaxTicks, n)) return IntError("tick", "N", 1, kMaxTicks, Arg(2));

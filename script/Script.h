@@ -22,8 +22,11 @@
 //   overlay on|off            the interlock outlines over the view
 //   events FILE.csv|.jsonl    the event log, as CSV or JSON Lines
 //
-// A script is outside input: it may write .png, .json, .csv and .jsonl files and nothing else, and
-// every fault in it is a message naming its line, never a crash.
+// Where a NAME goes, a control's caption in double quotes does too ("Anime Start").
+//
+// A script is outside input: it may write .png, .json, .csv and .jsonl files and nothing
+// else, and every fault in it is a message naming its line and, where it can, what to
+// write instead; never a crash.
 #pragma once
 
 #include <cstdint>

@@ -92,6 +92,7 @@ TEST_F(Scripts, EveryFaultInALineIsFoundByTheCheckWithItsMessage) {
         std::string message;
     };
     const std::string kInt32 = "from -2147483648 to 2147483647";
+    const std::string kZoomLabel = "; the label shows it / 100, so -2.50 is -250";
     const Case cases[] = {
         // words
         {"frobnicate", "unknown command 'frobnicate'"},
@@ -138,12 +139,13 @@ TEST_F(Scripts, EveryFaultInALineIsFoundByTheCheckWithItsMessage) {
         {"dump a.json b.json", "dump: too many arguments (dump [FILE.json])"},
         {"expect state.Zoom", "expect: missing argument (expect PATH VALUE)"},
         // values
-        {"set Tkb_Zoom abc", "set: Tkb_Zoom takes a whole number " + kInt32 + ", not 'abc'"},
-        {"set Tkb_Zoom 1.5", "set: Tkb_Zoom takes a whole number " + kInt32 + ", not '1.5'"},
-        {"set Tkb_Zoom +5", "set: Tkb_Zoom takes a whole number " + kInt32 + ", not '+5'"},
-        {"set Tkb_Zoom -", "set: Tkb_Zoom takes a whole number " + kInt32 + ", not '-'"},
-        {"set Tkb_Zoom 2147483648", "set: Tkb_Zoom takes a whole number " + kInt32 + ", not '2147483648'"},
-        {"set Tkb_Zoom 99999999999999999999999999", "set: Tkb_Zoom takes a whole number " + kInt32 + ", not '99999999999999999999999999'"},
+        // (the example is the bar's own position when the value is no number the label could show)
+        {"set Tkb_Zoom abc", "set: Tkb_Zoom takes a position from -4000 to 500, not 'abc'" + kZoomLabel},
+        {"set Tkb_Zoom 1.5", "set: Tkb_Zoom takes a position from -4000 to 500, not '1.5'; the label shows it / 100, so 1.50 is 150"},
+        {"set Tkb_Zoom +5", "set: Tkb_Zoom takes a position from -4000 to 500, not '+5'" + kZoomLabel},
+        {"set Tkb_Zoom -", "set: Tkb_Zoom takes a position from -4000 to 500, not '-'" + kZoomLabel},
+        {"set Tkb_Zoom 2147483648", "set: Tkb_Zoom takes a position from -4000 to 500, not '2147483648'" + kZoomLabel},
+        {"set Tkb_Zoom 99999999999999999999999999", "set: Tkb_Zoom takes a position from -4000 to 500, not '99999999999999999999999999'" + kZoomLabel},
         {"set Chk_Ortho yes", "set: Chk_Ortho takes on or off, not 'yes'"},
         {"set Chk_Ortho ON", "set: Chk_Ortho takes on or off, not 'ON'"},
         {"set Cmb_RBT1_Pos 17", "set: Cmb_RBT1_Pos (an item index) takes a whole number from 0 to 16, not '17'"},
@@ -256,7 +258,88 @@ TEST_F(Scripts, LinesAreCountedAsAnEditorShowsThem) {
     EXPECT_EQ(Play("set Tkb_Zoom -100\nexpect state.Zoom -1"), "");
     EXPECT_EQ(Play(""), "");
     EXPECT_EQ(Play("\n\n# only comments\n"), "");
-    EXPECT_EQ(Play("set Tkb_Zoom -200#no\n"), "1: set: Tkb_Zoom takes a whole number from -2147483648 to 2147483647, not '-200#no'");
+    EXPECT_EQ(Play("set Tkb_Zoom -200#no\n"),
+              "1: set: Tkb_Zoom takes a position from -4000 to 500, not '-200#no'; the label shows it / 100, so -1.00 is -100");
+}
+
+// A new user's slips: each message says what to write instead. Checked before anything
+// runs, like every other fault.
+TEST_F(Scripts, MessagesSayHowToWriteTheLine) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string message;
+    };
+    const Case cases[] = {
+        // A track bar's position, not the number its label shows.
+        {"zoom as the label shows it", "set Tkb_Zoom -2.5",
+         "set: Tkb_Zoom takes a position from -4000 to 500, not '-2.5'; the label shows it / 100, so -2.50 is -250"},
+        {"lift in ten-thousandths", "set Tkb_RBT2_ZAxis 0.05",
+         "set: Tkb_RBT2_ZAxis takes a position from 0 to 1500, not '0.05'; the label shows it / 10000, so 0.0500 is 500"},
+        {"between two positions", "set Tkb_X_Angle 12.34",
+         "set: Tkb_X_Angle takes a position from -900 to 900, not '12.34'; the label shows it / 10, so 12.3 is 123"},
+        {"a bar its label shows as it is", "set Tkb_Resolution 30.5",
+         "set: Tkb_Resolution takes a position from 4 to 100, not '30.5'"},
+        // # begins a comment.
+        {"a web colour", "color Shp_Color_Back #FF0000",
+         "color: missing argument (color NAME 0xBBGGRR|cancel); # starts a comment, so '#FF0000' was not read: "
+         "colours are written 0xBBGGRR, so #FF0000 is 0x0000FF"},
+        {"a colour name after #", "color Shp_Color_Back # red",
+         "color: missing argument (color NAME 0xBBGGRR|cancel); # starts a comment, so '#' was not read: "
+         "colours are written 0xBBGGRR"},
+        {"a quoted web colour", "color Shp_Color_Back \"#00FF80\"",
+         "color: want 0xBBGGRR (up to six hex digits) or cancel, not '#00FF80'; blue comes first: #00FF80 is 0x80FF00"},
+        {"a value after #", "set Tkb_Zoom #5",
+         "set: missing argument (set NAME VALUE); # starts a comment, so '#5' was not read"},
+        // Captions with spaces go in double quotes.
+        {"a button's caption", "click Anime Start",
+         "click: too many arguments (click NAME); a caption with spaces goes in double quotes: click \"Anime Start\""},
+        {"a check box's caption", "set Show   Detail on  # the full panel",
+         "set: too many arguments (set NAME VALUE); a caption with spaces goes in double quotes: set \"Show Detail\" on"},
+        {"the other caption of a toggle", "click Anime Stop",
+         "click: too many arguments (click NAME); a caption with spaces goes in double quotes: click \"Anime Stop\""},
+        {"a caption two controls share", "click \"FOUP\"",
+         "\"FOUP\" is the caption of Chk_LP1_FOUP and Chk_LP2_FOUP: use the name"},
+        {"five controls share one", "set \"Wafer\" on",
+         "\"Wafer\" is the caption of Chk_ALG_Wafer, Chk_LL1_Wafer1, Chk_LL1_Wafer2, Chk_PM1_Wafer and Chk_PM2_Wafer: use the name"},
+        // Unknown names: the nearest of the kinds the command takes.
+        {"one letter off", "click Chk_Orto", "unknown control 'Chk_Orto'; did you mean Chk_Ortho?"},
+        {"case aside", "set chk_ortho on", "unknown control 'chk_ortho'; did you mean Chk_Ortho?"},
+        {"two letters swapped", "tick Tim_Darw", "unknown control 'Tim_Darw'; did you mean Tim_Draw?"},
+        {"two as near", "set Chk_Light on", "unknown control 'Chk_Light'; did you mean Chk_Light1 or Chk_Light2?"},
+        {"only swatches for color", "color Shp_Color_Bak 0xFF", "unknown control 'Shp_Color_Bak'; did you mean Shp_Color_Back?"},
+        {"a caption without quotes", "click Exit", "unknown control 'Exit'; did you mean \"Exit\"?"},
+        {"a misspelt caption", "click \"Anime Strat\"",
+         "no control is named or captioned \"Anime Strat\"; did you mean \"Anime Start\"?"},
+        {"nothing near", "set Tkb_Nope 5", "unknown control 'Tkb_Nope'"},
+        // A combo box's item by its text.
+        {"an item's text", "set Cmb_TM_GV1 Open",
+         "set: Cmb_TM_GV1 (an item index) takes a whole number from 0 to 2, not 'Open'; 'Open' is item 0"},
+    };
+    const std::string before = DumpForm(*form).Write();
+    for (const Case& c : cases) {
+        EXPECT_EQ(Play("set Tkb_Zoom -100\n" + c.line + "\n"), "2: " + c.message) << c.name;
+    }
+    EXPECT_EQ(DumpForm(*form).Write(), before);  // checked first: nothing ran
+}
+
+// A caption in double quotes goes wherever a name goes; a toggling button answers to
+// the caption it shows when the line runs, and the check accepts either.
+TEST_F(Scripts, QuotedCaptionsNameTheirControl) {
+    EXPECT_EQ(Play("click \"Anime Start\"\nwait 100\nexpect controls.Btn_AnimationStart.Caption \"Anime Stop\"\n"
+                   "click \"Anime Stop\"\nset \"Ortho\" on\nclick \"Show Detail\"\nset \"Tkb_X_Angle\" -100"),
+              "");
+    EXPECT_FALSE(form->AnimRunning);
+    EXPECT_GT(form->AnimTick + form->AnimStep, 0);
+    EXPECT_TRUE(form->Chk_Ortho->Checked());
+    EXPECT_TRUE(form->Chk_ShowDetail->Checked());
+    EXPECT_EQ(form->Tkb_X_Angle->Position(), -100);
+    // The caption is matched as shown, when the line runs.
+    EXPECT_EQ(Play("set Tkb_X_Angle 0\nclick \"Anime Stop\"\nset Tkb_X_Angle 100"),
+              "2: no control reads \"Anime Stop\" now; Btn_AnimationStart reads \"Anime Start\"");
+    EXPECT_EQ(form->Tkb_X_Angle->Position(), 0);
+    // Quoted is a caption, not a kind: a label's caption finds the label.
+    EXPECT_EQ(Play("click \"Back Color:\""), "1: click: Label5 is a label; click takes a button or a check box");
 }
 
 //-----------------------------------------------------------------------------

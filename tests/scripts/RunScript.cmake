@@ -1,6 +1,8 @@
 # Runs the real program once in a fresh folder and checks what it did.
 #   cmake -DKELVORIN=exe -DWORKDIR=dir [-DSCRIPT=file.kvs] [-DARGS=a|b|c] [-DEXIT=n]
-#         [-DSTDERR=text | -DSTDERR_START=text] [-DSTDOUT_START=text] -P RunScript.cmake
+#         [-DSTDERR=text | -DSTDERR_START=text] [-DSTDOUT_START=text] [-DRUN_ENV=A=1|B=2]
+#         -P RunScript.cmake
+# RUN_ENV: variables for the program alone (the sanitizers' preload, not cmake's).
 # A script runs as `kelvorin --headless --script SCRIPT` and states its outcome in
 # comment lines of its own (the script language skips them):
 #   #! exit N          the exit code (default 0)
@@ -50,7 +52,12 @@ if(DEFINED SCRIPT)
   endforeach()
 endif()
 
-execute_process(COMMAND "${KELVORIN}" ${args}
+set(launch "")
+if(RUN_ENV)
+  string(REPLACE "|" ";" launch "${RUN_ENV}")
+  set(launch ${CMAKE_COMMAND} -E env ${launch})
+endif()
+execute_process(COMMAND ${launch} "${KELVORIN}" ${args}
                 WORKING_DIRECTORY "${WORKDIR}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(report "kelvorin ${args}\nexit ${rc}\n--- stdout\n${out}\n--- stderr\n${err}")
