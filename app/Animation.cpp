@@ -17,12 +17,19 @@ void TForm1::Btn_AnimationStartClick(TObject*) {
     if (AnimRunning) {
         AnimStep = 0;
         AnimTick = 0;
+        Playback.Ticks = 0;
+        Playback.Credit = 0;
+        Playback.StartAlgAngle = Tkb_ALG_Angle->Position();
+        Playback.StartAtmSlot = Cmb_RBT1_Slot->ItemIndex();
         ResetAnimation();
     }
     Tim_Animation->SetEnabled(AnimRunning);
 }
 
-void TForm1::Tim_AnimationTimer(TObject*) { AnimationStep(); }
+// At speed 1 every firing is one tick; other speeds play more or fewer (app/Playback.h).
+void TForm1::Tim_AnimationTimer(TObject*) {
+    for (int n = playback::TicksForFiring(Playback); n > 0; --n) AnimationStep();
+}
 
 // Both FOUPs full and docked, every other place empty, valves shut, pins down.
 // Both robots go home and drop what they hold first: a wafer left on a hand by an
@@ -56,9 +63,14 @@ void TForm1::ResetAnimation() {
 
 // One tick of the transfer, then the view's turn.
 void TForm1::AnimationStep() {
+    TransferTick();
+    TurnViewIfRotating();
+}
+
+void TForm1::TransferTick() {
     FormActuators act(*this);
     transfer_.Tick(*this, act);
-    TurnViewIfRotating();
+    ++Playback.Ticks;
 }
 
 // The view turns on the bar itself, so its handler labels and draws; at the end of the

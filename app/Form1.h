@@ -9,12 +9,14 @@
 // [SECTION] Settings panels                        -> app/SettingsHandlers.cpp
 // [SECTION] Robots, teach positions                -> app/RobotHandlers.cpp (the rows: motion/Teach.h)
 // [SECTION] Animation and robot test               -> app/Animation.cpp, app/FormActuators.cpp (the tables: motion/)
+// [SECTION] Playback (pause, step, seek, speed)     -> app/Playback.cpp; the view's presets: app/ViewControl.cpp
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/PlaybackState.h"
 #include "gl/Surface.h"
 #include "motion/Transfer.h"
 #include "scene/SceneState.h"
@@ -46,7 +48,8 @@ public:
     explicit TForm1(FormEnvironment env = {});
     ~TForm1() override;
 
-    Surface* ViewSurface() const { return env_.View; }
+    // The surface frames go to; none while drawing is suspended (a seek's replay).
+    Surface* ViewSurface() const { return drawingSuspended_ ? nullptr : env_.View; }
     int FramesDrawn() const { return framesDrawn_; }  // frames presented since construction
     bool WasActive = false;                           // the window's active state at the last check
 
@@ -138,6 +141,7 @@ public:
     //-------------------------------------------------------------------------
     void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
     void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state
+    void RedrawState();   // the frame of the state as it stands, the controls not read (after a replay)
 
     //-------------------------------------------------------------------------
     // [SECTION] View navigation
@@ -188,7 +192,16 @@ public:
     void SetFoupSlots(int port, bool present);
     void ResetAnimation();      // the tool as the transfer demonstration starts from
     void AnimationStep();       // one tick of the transfer (motion/Transfer.h), then the view's turn
+    void TransferTick();        // one tick of the transfer alone, counted in Playback.Ticks
     void TurnViewIfRotating();  // "Rotate": half a degree per tick of either timer
+
+    //-------------------------------------------------------------------------
+    // [SECTION] Playback
+    //-------------------------------------------------------------------------
+    PlaybackState Playback;  // speed and ticks played (app/Playback.h)
+    // While suspended, frames are counted but drawn nowhere: a seek replays without drawing.
+    void SetDrawingSuspended(bool on) { drawingSuspended_ = on; }
+    bool DrawingSuspended() const { return drawingSuspended_; }
 
 private:
     void CreateLayout();  // every control at its design place, with its design values and handler
@@ -199,4 +212,5 @@ private:
     std::vector<std::unique_ptr<TTimer>> timers_;
     std::unique_ptr<TColorDialog> colorDialog_;
     int framesDrawn_ = 0;
+    bool drawingSuspended_ = false;
 };

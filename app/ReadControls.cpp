@@ -156,3 +156,11 @@ void TForm1::DrawScene() {
     RenderFrame(*this, ViewSurface());
     ++framesDrawn_;
 }
+
+// What the view showed last, drawn again: a replay that drew nowhere ends here, and the
+// state it leaves is the one playing leaves, which reading the controls could change (a
+// slot picked from code at a cycle's end is read only by the next handler).
+void TForm1::RedrawState() {
+    RenderFrame(*this, ViewSurface());
+    ++framesDrawn_;
+}

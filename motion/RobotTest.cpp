@@ -20,6 +20,7 @@ struct Ramp {
 enum class Wafer { Keep, On, Off };  // the ATM wafer box, set on every tick of the phase
 
 struct Phase {
+    const char* name;  // what the robot does, for the status bar
     Wafer wafer;
     Ramp ramps[2];  // in the order they are set
 };
@@ -31,18 +32,22 @@ constexpr Ramp X(int from, int to) { return {Bar::AtmX, from, to, true}; }
 
 // clang-format off
 constexpr Phase kPhases[kRobotTestPhases] = {
-    {Wafer::Keep, {R1(0, 100)}},                   // 0 extends
-    {Wafer::Keep, {Z(0, 200)}},                    // 1 lifts
-    {Wafer::On,   {R1(100, 0)}},                   // 2 retracts carrying a wafer
-    {Wafer::Keep, {X(0, 200), T(0, 1800)}},        // 3 travels and turns
-    {Wafer::Keep, {R1(0, 100)}},                   // 4 extends
-    {Wafer::Keep, {Z(200, 0)}},                    // 5 lowers
-    {Wafer::Off,  {R1(100, 0)}},                   // 6 retracts empty
-    {Wafer::Keep, {X(200, 0), T(1800, 0)}},        // 7 travels and turns back
+    {"extends",                     Wafer::Keep, {R1(0, 100)}},
+    {"lifts",                       Wafer::Keep, {Z(0, 200)}},
+    {"retracts carrying a wafer",   Wafer::On,   {R1(100, 0)}},
+    {"travels and turns",           Wafer::Keep, {X(0, 200), T(0, 1800)}},
+    {"extends",                     Wafer::Keep, {R1(0, 100)}},
+    {"lowers",                      Wafer::Keep, {Z(200, 0)}},
+    {"retracts empty",              Wafer::Off,  {R1(100, 0)}},
+    {"travels and turns back",      Wafer::Keep, {X(200, 0), T(1800, 0)}},
 };
 // clang-format on
 
 }  // namespace
+
+const char* RobotTestPhaseName(int phase) {
+    return phase >= 0 && phase < kRobotTestPhases ? kPhases[phase].name : "";
+}
 
 void RobotTestTick(SceneState& s, Actuators& act) {
     const int k = s.RbtTestTick;

@@ -14,4 +14,7 @@ constexpr int kRobotTestPhases = 8;
 // the text's bob in TextVibrateOffset; then on to the next tick and phase.
 void RobotTestTick(SceneState& s, Actuators& act);
 
+// What the robot does in a phase ("retracts carrying a wafer"); "" outside 0..7.
+const char* RobotTestPhaseName(int phase);
+
 }  // namespace motion

@@ -9,10 +9,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
 #include <functional>
 
+#include "app/ControlHints.h"
 #include "qt/Colors.h"
 #include "qt/GLView.h"
 #include "qt/Guard.h"
@@ -47,9 +51,11 @@ namespace {
 using Sync = std::function<void(Prop)>;  // shows one property of the model in the widget
 
 // A new widget and what only its kind shows; Bounds, Enabled and Visible are common.
+// A container's children go into `inner` when it has one.
 struct Made {
     QWidget* widget;
     Sync sync;
+    QWidget* inner = nullptr;
 };
 
 QString ToQString(const std::string& s) { return QString::fromStdString(s); }
@@ -64,6 +70,30 @@ Made MakePanel(TPanel&, QWidget* parent) {
     auto* w = new QFrame(parent);
     w->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return {w, nullptr};
+}
+
+// A panel that scrolls: the scroll area takes the panel's place, and the panel's face
+// inside it is as large as the panel or as its controls reach, whichever is more.
+Made MakeScrollingPanel(TPanel& c, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(false);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* face = new QFrame;
+    face->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    area->setWidget(face);
+    return {area, [&c, face](Prop p) {
+                if (p != Prop::Bounds) return;
+                int right = c.Width(), bottom = c.Height();
+                for (const TControl* child : c.Children()) {
+                    if (!child->Visible()) continue;
+                    right = std::max(right, child->Left() + child->Width() + 8);
+                    bottom = std::max(bottom, child->Top() + child->Height() + 4);
+                }
+                face->resize(right, bottom);
+            },
+            face};
 }
 
 Made MakeGroupBox(TGroupBox& c, QWidget* parent) {
@@ -180,6 +210,17 @@ ControlBinder::ControlBinder(TPanel* viewPanel, GLView* view)
 
 ControlBinder::~ControlBinder() { Unbind(); }
 
+void ControlBinder::SetScrollBars(bool on) {
+    const Qt::ScrollBarPolicy policy = on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (!scrollArea_ || scrollArea_->horizontalScrollBarPolicy() == policy) return;
+    scrollArea_->setHorizontalScrollBarPolicy(policy);
+    scrollArea_->setVerticalScrollBarPolicy(policy);
+    if (!on) {  // back to the designed face, its top left corner in place
+        scrollArea_->horizontalScrollBar()->setValue(0);
+        scrollArea_->verticalScrollBar()->setValue(0);
+    }
+}
+
 void ControlBinder::Bind(TWinContainer& root, QWidget* rootWidget) {
     for (TControl* child : root.Children()) BindControl(*child, rootWidget);
 }
@@ -206,6 +247,9 @@ QWidget* ControlBinder::BindControl(TControl& c, QWidget* parent) {
         case ControlKind::Panel:
             if (&c == viewPanel_ && view_) {
                 made.widget = MakeViewPanel(*viewPanel_, parent);
+            } else if (&c == scrollingPanel_) {
+                made = MakeScrollingPanel(static_cast<TPanel&>(c), parent);
+                scrollArea_ = static_cast<QScrollArea*>(made.widget);
             } else {
                 made = MakePanel(static_cast<TPanel&>(c), parent);
             }
@@ -239,12 +283,14 @@ QWidget* ControlBinder::BindControl(TControl& c, QWidget* parent) {
     }
     QWidget* w = made.widget;
     if (!c.Name().empty()) w->setObjectName(ToQString(c.Name()));
+    if (const char* hint = FindControlHint(c.Name())) w->setToolTip(QString::fromUtf8(hint));
 
     Sync sync = [&c, w, kind = made.sync](Prop p) {
         const QSignalBlocker block(w);
         switch (p) {
             case Prop::Bounds:
                 w->setGeometry(c.Left(), c.Top(), c.Width(), c.Height());
+                if (kind) kind(p);
                 break;
             case Prop::Enabled:
                 w->setEnabled(c.Enabled());
@@ -263,13 +309,15 @@ QWidget* ControlBinder::BindControl(TControl& c, QWidget* parent) {
     bound_.push_back(&c);
     if (auto* shape = dynamic_cast<ShapeWidget*>(w)) shapes_.push_back(shape);
 
-    if (auto* container = dynamic_cast<TWinContainer*>(&c)) Bind(*container, w);
+    if (auto* container = dynamic_cast<TWinContainer*>(&c)) Bind(*container, made.inner ? made.inner : w);
+    if (made.inner) sync(Prop::Bounds);  // the face's extent, with the children in place
     sync(Prop::Visible);  // last, with its children in place
     return w;
 }
 
 QWidget* ControlBinder::MakeViewPanel(TPanel& panel, QWidget* parent) {
     QWidget* container = QWidget::createWindowContainer(view_, parent);
+    container->setFocusPolicy(Qt::StrongFocus);  // a click gives the view the keys (qt/WindowControls.h)
     TPanel* p = &panel;
     view_->OnMouseDown = [p](TMouseButton b, TShiftState s, int x, int y) {
         if (p->OnMouseDown) Guarded([&] { p->OnMouseDown(p, b, s, x, y); });

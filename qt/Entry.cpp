@@ -46,13 +46,12 @@ int RunKelvorin(int argc, char** argv) {
     QApplication qapp(argc, argv);
     UseSystemDecimalSeparator();
     const bool scripted = options.What == CommandLine::WindowScript;
-    auto view = scripted ? std::make_unique<CapturingView>() : nullptr;
-    CapturingView* capturing = view.get();
-    Program program(std::move(view));
+    Program program;
+    program.View()->KeepFrames = scripted;  // from the first frame on, for `snapshot`
     if (!program.Start()) return 0;
     std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
     if (scripted) {
-        player = std::make_unique<ScriptPlayer>(program, *capturing, options.Script);
+        player = std::make_unique<ScriptPlayer>(program, *program.View(), options.Script);
         player->Start();
     }
     program.Run();

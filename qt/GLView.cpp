@@ -1,9 +1,14 @@
 #include "qt/GLView.h"
 
 #include <QExposeEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
+#include <QWheelEvent>
 #include <cmath>
+
+#include "gl/ReadBack.h"
+#include "script/Script.h"
 
 GLView::GLView() {
     setSurfaceType(QSurface::OpenGLSurface);
@@ -71,8 +76,23 @@ void GLView::Release() {
 // on screen asks for a frame again.
 void GLView::Present() {
     if (!context_ || context_->surface() != this || !isExposed()) return;
+    if (KeepFrames || keepNext_) frame_ = ReadFrameBuffer(Width(), Height());
+    keepNext_ = false;
     context_->swapBuffers(this);
     ++framesPresented_;
+}
+
+bool GLView::LastFrame(RgbaImage& frame, std::string& error) const {
+    if (frame_.Pixels.empty()) {
+        error = "the view has not shown a frame yet";
+        return false;
+    }
+    if (frame_.Width != Width() || frame_.Height != Height()) {
+        error = kNoFrameAtViewSize;
+        return false;
+    }
+    frame = frame_;
+    return true;
 }
 
 int GLView::Width() const { return static_cast<int>(std::lround(width() * devicePixelRatio())); }
@@ -104,6 +124,24 @@ void GLView::mouseReleaseEvent(QMouseEvent* event) {
     if (!ToMouseButton(event->button(), button)) return;
     const QPoint p = event->position().toPoint();
     if (OnMouseUp) OnMouseUp(button, ToShiftState(event->modifiers()), p.x(), p.y());
+}
+
+// A wheel turns in eighths of a degree, 15 degrees a notch; a touchpad sends parts of a
+// notch, which add up.
+void GLView::wheelEvent(QWheelEvent* event) {
+    wheelEighths_ += event->angleDelta().y();
+    const int notches = wheelEighths_ / 120;
+    wheelEighths_ %= 120;
+    if (notches != 0 && OnWheel) OnWheel(notches);
+    event->accept();
+}
+
+void GLView::keyPressEvent(QKeyEvent* event) {
+    if (OnKey && OnKey(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWindow::keyPressEvent(event);
 }
 
 bool ToMouseButton(Qt::MouseButton button, TMouseButton& out) {

@@ -1,6 +1,9 @@
 // The 3D view: a native window with its own OpenGL context, the Surface the form
 // draws on. It is embedded in the main window as the widget of the view panel and
-// reports exposure and the mouse through plain callbacks.
+// reports exposure, the mouse, the wheel and keys through plain callbacks. It can keep
+// a copy of the frames it presents, for pictures of the view (after the swap the back
+// buffer holds nothing defined): of every frame for a script's `snapshot`, or of the
+// next one only, for a picture the user asks for.
 #pragma once
 
 #include <QOffscreenSurface>
@@ -10,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "gl/EglSurface.h"
 #include "gl/Surface.h"
 #include "ui/Controls.h"
 
@@ -33,6 +37,12 @@ public:
 
     bool HasContext() const { return context_ != nullptr; }
     int FramesPresented() const { return framesPresented_; }  // buffer swaps on screen
+    // The last frame kept, at device pixels; false and why when there is none of the
+    // view's present size.
+    bool LastFrame(RgbaImage& frame, std::string& error) const;
+    // Reading a frame back costs about as much as a small frame: it is done only when asked.
+    bool KeepFrames = false;                 // every frame presented
+    void KeepNextFrame() { keepNext_ = true; }  // the next one only
 
     // Mouse positions are in logical pixels, relative to the view.
     std::function<void()> OnExpose;        // the view became visible or needs its picture again
@@ -40,17 +50,25 @@ public:
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseDown;
     std::function<void(TShiftState, int x, int y)> OnMouseMove;
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseUp;
+    std::function<void(int notches)> OnWheel;  // whole notches, + away from the user
+    // A key pressed while the view has the focus; true when it was used.
+    std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnKey;
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<QOpenGLContext> context_;
     std::unique_ptr<QOffscreenSurface> offscreen_;  // bound while the view is off screen
     int framesPresented_ = 0;
+    RgbaImage frame_;     // the last one kept
+    bool keepNext_ = false;
+    int wheelEighths_ = 0;  // of a degree turned and not yet a whole notch (15 degrees)
 };
 
 // Qt's mouse buttons and modifiers as the controls know them; false for other buttons.

@@ -4,10 +4,10 @@
 #include <QByteArray>
 #include <QImage>
 
-bool EncodePng(const RgbaImage& frame, std::string& png) {
+QImage ToRgbImage(const RgbaImage& frame) {
     if (frame.Width <= 0 || frame.Height <= 0 ||
         frame.Pixels.size() != static_cast<std::size_t>(frame.Width) * frame.Height * 4)
-        return false;
+        return {};
     // Repacked by hand: a format conversion would treat the zero alpha as transparency.
     QImage rgb(frame.Width, frame.Height, QImage::Format_RGB888);
     for (int y = 0; y < frame.Height; ++y) {
@@ -19,6 +19,12 @@ bool EncodePng(const RgbaImage& frame, std::string& png) {
             out[3 * x + 2] = p[2];
         }
     }
+    return rgb;
+}
+
+bool EncodePng(const RgbaImage& frame, std::string& png) {
+    const QImage rgb = ToRgbImage(frame);
+    if (rgb.isNull()) return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "PNG")) return false;

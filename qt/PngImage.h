@@ -1,6 +1,7 @@
 // Pictures of the view as PNG files, through Qt's encoder.
 #pragma once
 
+#include <QImage>
 #include <string>
 
 #include "gl/EglSurface.h"
@@ -9,3 +10,5 @@
 // cleared with alpha 0 and must not come out transparent). False for a picture
 // whose pixels do not match its size.
 bool EncodePng(const RgbaImage& frame, std::string& png);
+// The frame as an RGB image (alpha dropped); a null image for a frame without pixels.
+QImage ToRgbImage(const RgbaImage& frame);

@@ -1,10 +1,7 @@
 #include "qt/ScriptPlayer.h"
 
-#include <QOpenGLContext>
 #include <QTimer>
 #include <cstdio>
-
-#include "gl/ReadBack.h"
 
 #include "qt/PngImage.h"
 #include "qt/Program.h"
@@ -14,27 +11,10 @@ constexpr int kFirstFramePollMs = 20;
 constexpr int kFirstFrameTries = 250;  // five seconds, then the script starts anyway
 }  // namespace
 
-void CapturingView::Present() {
-    QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (context && context->surface() == this && isExposed()) frame_ = ReadFrameBuffer(Width(), Height());
-    GLView::Present();
+ScriptPlayer::ScriptPlayer(Program& program, GLView& view, std::string file)
+    : program_(program), view_(view), file_(std::move(file)) {
+    view_.KeepFrames = true;  // `snapshot` wants the frame last presented, whenever it comes
 }
-
-bool CapturingView::LastFrame(RgbaImage& frame, std::string& error) const {
-    if (frame_.Pixels.empty()) {
-        error = "the view has not shown a frame yet";
-        return false;
-    }
-    if (frame_.Width != Width() || frame_.Height != Height()) {
-        error = kNoFrameAtViewSize;
-        return false;
-    }
-    frame = frame_;
-    return true;
-}
-
-ScriptPlayer::ScriptPlayer(Program& program, CapturingView& view, std::string file)
-    : program_(program), view_(view), file_(std::move(file)) {}
 
 ScriptPlayer::~ScriptPlayer() = default;
 

@@ -13,20 +13,9 @@
 
 class Program;
 
-// The view that keeps a copy of each frame it presents, for `snapshot`: after the
-// swap the back buffer holds nothing defined.
-class CapturingView : public GLView {
-public:
-    void Present() override;
-    bool LastFrame(RgbaImage& frame, std::string& error) const;
-
-private:
-    RgbaImage frame_;
-};
-
 class ScriptPlayer {
 public:
-    ScriptPlayer(Program& program, CapturingView& view, std::string file);
+    ScriptPlayer(Program& program, GLView& view, std::string file);  // the view keeps its frames for `snapshot`
     ~ScriptPlayer();
     // Reads and checks the script, then plays it once the view has shown a frame.
     void Start();
@@ -38,7 +27,7 @@ private:
     void Fail(const ScriptFailure& failure);
 
     Program& program_;
-    CapturingView& view_;
+    GLView& view_;
     std::string file_;
     TForm1* form_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;

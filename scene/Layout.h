@@ -2,6 +2,8 @@
 // Centres of footprints; the module drawings place their parts relative to these.
 #pragma once
 
+#include "scene/ViewFit.h"
+
 struct LayoutPoint {
     float x, y;
 };
@@ -35,3 +37,8 @@ constexpr float kWaferRadius = 0.065f;
 constexpr float kWaferThickness = 0.0005f;
 constexpr int kWaferTexture = 1;  // texture slot of the wafer pattern
 constexpr int kPanelTexture = 0;  // texture slot of the EFEM panel picture
+
+// The box the whole tool stands in, FOUPs, robots at every taught pose and the valves
+// included (tests/scene/ViewFitTest.cpp checks it against what the frame draws); the
+// view's fit frames it.
+constexpr view::Box kToolBounds = {-0.46f, 0.65f, -1.38f, 0.41f, -0.01f, 1.01f};

@@ -1,6 +1,7 @@
 #include "script/Dump.h"
 
 #include "app/Format.h"
+#include "app/Playback.h"
 #include "gl/Lights.h"
 
 namespace {
@@ -248,6 +249,18 @@ Json Lights() {
     return out;
 }
 
+// The playback controls around the specified run: whether it is held, its speed, the
+// step under way (counted from 1) with its status line, and the ticks since it started.
+Json Playback(const TForm1& f) {
+    Json o;
+    o.Add("paused", playback::Paused(f));
+    o.Add("speed", static_cast<float>(f.Playback.SpeedQuarters / 4.0));
+    o.Add("step", playback::StepNumber(f));
+    o.Add("ticks", f.Playback.Ticks);
+    o.Add("caption", playback::Caption(f));
+    return o;
+}
+
 }  // namespace
 
 Json DumpForm(const TForm1& form) {
@@ -256,5 +269,6 @@ Json DumpForm(const TForm1& form) {
     root.Add("controls", Controls(form));
     root.Add("state", State(form));
     root.Add("lights", Lights());
+    root.Add("playback", Playback(form));
     return root;
 }

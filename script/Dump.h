@@ -3,6 +3,7 @@
 //   controls  every named control, the form ("Form1") and the timers, by name
 //   state     every scene-state field under its own name
 //   lights    the eight light slots
+//   playback  paused, speed, step, ticks and caption of the transfer (app/Playback.h)
 #pragma once
 
 #include "app/Form1.h"

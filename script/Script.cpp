@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+#include "app/Playback.h"
+#include "app/ViewControl.h"
 #include "script/Dump.h"
 
 namespace {
@@ -449,6 +451,81 @@ struct Command {
         return "expect " + path + ": got " + got->WriteScalar() + ", want " +
                (value.Quoted ? JsonQuote(value.Text) : value.Text);
     }
+
+    //-------------------------------------------------------------------------
+    // Playback and camera: what the menus, keys and wheel of the window do
+    //-------------------------------------------------------------------------
+
+    // A command that takes no argument and may not apply now (the reason fails the line).
+    std::string PlaybackAction(const char* usage, bool (*action)(TForm1&, std::string*)) const {
+        if (std::string e = Count(1, 1, usage); !e.empty()) return e;
+        if (dry) return {};
+        std::string why;
+        if (!action(form, &why)) return W()[0].Text + ": " + why;
+        return {};
+    }
+
+    std::string StepAhead() const {
+        if (std::string e = Count(1, 2, "step [next]"); !e.empty()) return e;
+        const bool toNextStep = W().size() == 2;
+        if (toNextStep && Arg(1) != "next") return "step: want nothing (one tick) or next (the next step), not " + Quote(Arg(1));
+        if (dry) return {};
+        if (toNextStep) {
+            playback::StepToNextStep(form);
+        } else {
+            playback::StepTick(form);
+        }
+        return {};
+    }
+
+    std::string Seek() const {
+        if (std::string e = Count(2, 2, "seek STEP"); !e.empty()) return e;
+        const std::int64_t last = motion::kLastStep + 1;
+        std::int64_t step;
+        if (!ParseInt(Arg(1), 1, last, step)) return IntError("seek", "STEP", 1, last, Arg(1));
+        if (!dry) playback::Seek(form, static_cast<int>(step - 1));
+        return {};
+    }
+
+    std::string Speed() const {
+        if (std::string e = Count(2, 2, "speed 1/4|1/2|1|2|4"); !e.empty()) return e;
+        int quarters = 0;
+        for (int q : playback::kSpeedQuarters) {
+            const double factor = q / 4.0;
+            double number = 0;
+            if (Arg(1) == playback::SpeedName(q) || (ParseNumber(Arg(1), number) && number == factor)) quarters = q;
+        }
+        if (quarters == 0) return "speed: want 1/4, 1/2, 1, 2 or 4 (or 0.25, 0.5), not " + Quote(Arg(1));
+        if (!dry) playback::SetSpeed(form, quarters);
+        return {};
+    }
+
+    std::string View() const {
+        const char* usage = "view reset|top|front|side|iso|fit";
+        if (std::string e = Count(2, 2, usage); !e.empty()) return e;
+        const std::string& what = Arg(1);
+        bool known = what == "reset" || what == "fit";
+        for (const viewcontrol::Preset& p : viewcontrol::kPresets) known = known || what == p.name;
+        if (!known) return std::string("view: want ") + (usage + 5) + ", not " + Quote(what);
+        if (dry) return {};
+        if (what == "reset") {
+            viewcontrol::ResetView(form);
+        } else if (what == "fit") {
+            viewcontrol::FitView(form);
+        } else {
+            viewcontrol::ShowPreset(form, what);
+        }
+        return {};
+    }
+
+    std::string Wheel() const {
+        if (std::string e = Count(2, 2, "wheel N"); !e.empty()) return e;
+        constexpr std::int64_t kMaxNotches = 1000;
+        std::int64_t n;
+        if (!ParseInt(Arg(1), -kMaxNotches, kMaxNotches, n)) return IntError("wheel", "N (notches, + toward the scene)", -kMaxNotches, kMaxNotches, Arg(1));
+        if (!dry) viewcontrol::Wheel(form, static_cast<int>(n));
+        return {};
+    }
 };
 
 }  // namespace
@@ -491,6 +568,13 @@ std::string ScriptRunner::Execute(std::size_t index, bool dry, std::int64_t& wai
     if (name == "snapshot") return c.Snapshot();
     if (name == "dump") return c.Dump();
     if (name == "expect") return c.Expect();
+    if (name == "pause") return c.PlaybackAction("pause", [](TForm1& f, std::string* why) { return playback::Pause(f, why); });
+    if (name == "resume") return c.PlaybackAction("resume", [](TForm1& f, std::string* why) { return playback::Resume(f, why); });
+    if (name == "step") return c.StepAhead();
+    if (name == "seek") return c.Seek();
+    if (name == "speed") return c.Speed();
+    if (name == "view") return c.View();
+    if (name == "wheel") return c.Wheel();
     return "unknown command " + Quote(name);
 }
 

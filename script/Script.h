@@ -13,6 +13,12 @@
 //   snapshot FILE.png         the last frame presented
 //   dump [FILE.json]          the state as JSON (app/Dump.h), to the file or the output
 //   expect PATH VALUE         fails unless the dumped value at PATH equals VALUE
+//   pause | resume            holds the transfer where it is, lets it go on
+//   step [next]               one tick, or on to the next step of the table (paused)
+//   seek STEP                 the first tick of step STEP (1 to 101) of the cycle under way
+//   speed 1/4|1/2|1|2|4       ticks per firing of Tim_Animation
+//   view reset|top|front|side|iso|fit   the start view, a preset view, the whole tool
+//   wheel N                   N notches of the mouse wheel (+ toward the scene)
 //
 // A script is outside input: it may write .png and .json files and nothing else, and
 // every fault in it is a message naming its line, never a crash.

@@ -182,12 +182,34 @@ for side in old new; do
 done
 
 # --- comparing -------------------------------------------------------------------------
+# A dump may gain members at its top level (a new feature's state, such as `playback`):
+# those the old build does not write are left out, and every other member must hold the
+# same values, in the same order. The names of such members are listed at the end.
+same_but_added() {  # same_but_added OLD.json NEW.json: prints the added members, or fails
+  command -v python3 >/dev/null || return 1
+  python3 - "$1" "$2" <<'PY'
+import json, sys
+old, new = (json.load(open(p), object_pairs_hook=list) for p in sys.argv[1:3])
+oldKeys = [k for k, _ in old]
+kept = [(k, v) for k, v in new if k in oldKeys]
+if kept != old:
+    sys.exit(1)
+print(" ".join(k for k, _ in new if k not in oldKeys))
+PY
+}
 count=0
 differ=()
+added=()
 while IFS= read -r -d '' f; do
   rel=${f#"$scratch/old/"}
   count=$((count + 1))
-  cmp -s "$f" "$scratch/new/$rel" || differ+=("$rel")
+  if ! cmp -s "$f" "$scratch/new/$rel"; then
+    if [[ $rel == *.json ]] && extra=$(same_but_added "$f" "$scratch/new/$rel") && [ -n "$extra" ]; then
+      added+=("$extra")
+    else
+      differ+=("$rel")
+    fi
+  fi
 done < <(find "$scratch/old" -type f \( -name '*.png' -o -name '*.json' \) -print0 | sort -z)
 newcount=$(find "$scratch/new" -type f \( -name '*.png' -o -name '*.json' \) | wc -l)
 if [ "$count" -ne "$newcount" ]; then
@@ -199,5 +221,9 @@ if ((${#differ[@]})); then
   printf '  %s\n' "${differ[@]}"
   exit 1
 fi
-echo "all $count pictures and dumps identical"
+if ((${#added[@]})); then
+  echo "all $count pictures and dumps identical; ${#added[@]} dumps also hold the new members: $(printf '%s\n' "${added[@]}" | sort -u | tr '\n' ' ')"
+else
+  echo "all $count pictures and dumps identical"
+fi
 rm -rf "$scratch/old" "$scratch/new"

@@ -8,11 +8,18 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QOpenGLContext>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -21,9 +28,12 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/Playback.h"
 #include "gl/Context.h"
+#include "qt/WindowControls.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
 
@@ -79,7 +89,7 @@ protected:
 
 TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
     EXPECT_EQ(window->windowTitle(), "Kelvorin Ver0.00");
-    EXPECT_EQ(window->size(), QSize(598, 340));
+    EXPECT_EQ(window->Client()->size(), QSize(598, 340));  // the form's client area
     EXPECT_EQ(Find("Pnl_GL")->geometry(), QRect(0, 0, 598, 300));
     EXPECT_EQ(Find("Pnl_Bottom")->geometry(), QRect(0, 300, 598, 40));
     EXPECT_EQ(Find("Btn_Exit")->geometry(), QRect(530, 8, 59, 21));
@@ -274,23 +284,23 @@ TEST_F(MainWindowTest, ShowDetailGrowsTheWindowAndBackKeepingTheView) {
 
     QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(6, detail->height() / 2));
     ASSERT_TRUE(form->Chk_ShowDetail->Checked());
-    EXPECT_EQ(window->size(), QSize(598, 537));
+    EXPECT_EQ(window->Client()->size(), QSize(598, 537));
     EXPECT_EQ(bottom->geometry(), QRect(0, 300, 598, 237));
     EXPECT_EQ(view->height(), 300);
     QTest::qWait(100);  // the window system's answers to the resizes come back
-    EXPECT_EQ(window->size(), QSize(598, 537));
+    EXPECT_EQ(window->Client()->size(), QSize(598, 537));
     EXPECT_EQ(form->ClientHeight(), 537);
 
     QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(6, detail->height() / 2));
     QTest::qWait(100);
-    EXPECT_EQ(window->size(), QSize(598, 340));
+    EXPECT_EQ(window->Client()->size(), QSize(598, 340));
     EXPECT_EQ(form->ClientHeight(), 340);
     EXPECT_EQ(bottom->geometry(), QRect(0, 300, 598, 40));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 598, 300));
 }
 
 TEST_F(MainWindowTest, ResizingTheWindowResizesTheForm) {
-    window->resize(800, 400);
+    window->resize(QSize(800, 400) + window->size() - window->Client()->size());  // the menu and status bars
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClientWidth() == 800 && form->ClientHeight() == 400; }, kWaitMs));
     EXPECT_EQ(Find("Pnl_GL")->geometry(), QRect(0, 0, 800, 360));
     EXPECT_EQ(Find("Pnl_Bottom")->geometry(), QRect(0, 360, 800, 40));
@@ -522,6 +532,124 @@ TEST_F(MainWindowTest, ExitClosesTheProgram) {
 TEST_F(MainWindowTest, ClosingTheWindowClosesTheProgram) {
     window->close();
     ExpectClosed(program, window);
+}
+
+// The menu and status bars live outside the form's client area, which keeps its design
+// size; every panel control has a tooltip.
+TEST_F(MainWindowTest, MenusAndStatusBarSurroundTheClientArea) {
+    EXPECT_EQ(window->centralWidget(), window->Client());
+    EXPECT_GT(window->height(), window->Client()->height());
+    for (QMenu* menu : {window->FileMenu(), window->ViewMenu(), window->PlaybackMenu(), window->HelpMenu()}) {
+        ASSERT_NE(menu, nullptr);
+        EXPECT_FALSE(menu->actions().isEmpty()) << menu->title().toStdString();
+    }
+    for (const char* name : {"Tkb_Zoom", "Chk_Ortho", "Cmb_TM_GV1", "Shp_Color_Back", "Btn_AnimationStart"}) {
+        SCOPED_TRACE(name);
+        QWidget* w = Find(name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->toolTip().isEmpty());
+    }
+    window->Controls()->Refresh();
+    EXPECT_TRUE(Find<QLabel>("StatusViewSize")->text().startsWith(QString::number(program.View()->Width())));
+}
+
+// The keys of the view, as a user presses them in the real window: Space plays and
+// pauses, Right steps a tick, Home resets the view, the wheel zooms, Ctrl+S saves the
+// view's picture through the save dialog.
+TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
+    GLView* view = program.View();
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(form->AnimRunning);
+    EXPECT_EQ(Find<QPushButton>("Btn_AnimationStart")->text(), "Anime Stop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Playback.Ticks >= 3; }, kWaitMs));
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(playback::Paused(*form));
+    const std::int64_t ticks = form->Playback.Ticks;
+    QTest::qWait(200);
+    EXPECT_EQ(form->Playback.Ticks, ticks);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(form->Playback.Ticks, ticks + 1);
+    window->Controls()->Refresh();
+    EXPECT_TRUE(Find<QLabel>("StatusCaption")->text().startsWith("Step 1/101")) << Find<QLabel>("StatusCaption")->text().toStdString();
+    EXPECT_TRUE(Find<QLabel>("StatusPlayback")->text().startsWith("Paused"));
+
+    QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view, &wheel);
+    EXPECT_EQ(form->Tkb_Zoom->Position(), -250 + 25);
+    form->Tkb_X_Angle->SetPosition(600);
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(Find<QSlider>("Tkb_X_Angle")->value(), 150);
+    EXPECT_EQ(Find<QSlider>("Tkb_Zoom")->value(), -250);
+
+    const QString file = QDir::temp().filePath(QStringLiteral("kelvorin-key-test-%1.png").arg(QCoreApplication::applicationPid()));
+    QFile::remove(file);
+    QString suggested;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        poll.stop();
+        suggested = dialog->selectedFiles().value(0);
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");  // the Save button's slot
+    });
+    poll.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0 && !form->Tim_Draw->Enabled(); }, kWaitMs));
+    window->activateWindow();  // a window's shortcuts work while it is the active one
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(QFileInfo(suggested).fileName().startsWith("kelvorin-")) << suggested.toStdString();
+    const QImage saved(file);
+    ASSERT_FALSE(saved.isNull()) << "no picture at " << file.toStdString();
+    EXPECT_EQ(saved.size(), QSize(view->Width(), view->Height()));  // device pixels
+    QFile::remove(file);
+}
+
+// At any size and scale every control of the detailed panel can be brought into view:
+// the window stays on the screen; when it is smaller than the design the panel shows
+// scroll bars and each control can be scrolled fully into the panel; otherwise, as
+// designed, widening the window on this screen uncovers the whole panel.
+TEST_F(MainWindowTest, EveryControlIsReachable) {
+    QTest::mouseClick(Find<QCheckBox>("Chk_ShowDetail"), Qt::LeftButton, {}, QPoint(6, 8));
+    ASSERT_TRUE(form->Chk_ShowDetail->Checked());
+    QTest::qWait(300);  // the window system's answers, and a refresh of the status bar
+    window->Controls()->Refresh();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry())) << "window " << window->geometry().width() << "x"
+                                                     << window->geometry().height() << " on a screen of "
+                                                     << screen.width() << "x" << screen.height();
+    auto* area = Find<QScrollArea>("Pnl_Bottom");
+    ASSERT_NE(area, nullptr);
+    QWidget* face = area->widget();
+    const bool small = window->Client()->width() < TForm1::kDesignClientWidth ||
+                       window->Client()->height() < TForm1::kDesignClientHeight;
+    if (!small) {
+        EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);  // the designed face
+        EXPECT_LE(window->frameGeometry().width() + face->width() - area->viewport()->width(), screen.width());
+        return;
+    }
+    EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    int reached = 0;
+    for (QWidget* w : face->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || !w->isVisibleTo(face) || w->focusPolicy() == Qt::NoFocus) continue;
+        if (qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w)) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QPoint at = w->mapTo(face, QPoint(0, 0));
+        // Scrolled as little as brings its far edges in, then its near ones.
+        for (auto [bar, from, extent, view] :
+             {std::tuple{area->horizontalScrollBar(), at.x(), w->width(), area->viewport()->width()},
+              std::tuple{area->verticalScrollBar(), at.y(), w->height(), area->viewport()->height()}})
+            bar->setValue(std::min(from, std::max(bar->value(), from + extent - view)));
+        const QRect inViewport(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(inViewport))
+            << "at " << inViewport.x() << "," << inViewport.y() << " in a viewport of " << area->viewport()->width()
+            << "x" << area->viewport()->height();
+        EXPECT_TRUE(screen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())));
+        ++reached;
+    }
+    EXPECT_GT(reached, 60);
 }
 
 TEST(QtTimerHostTest, RunsEnabledTimersAtTheirInterval) {

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 class ScriptWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto v = std::make_unique<CapturingView>();
+        auto v = std::make_unique<GLView>();
+        v->KeepFrames = true;  // as the program's entry sets it for a script
         view = v.get();
         program = std::make_unique<Program>(std::move(v));
         program->Application().ShowError = [this](const std::string& message) { errors.push_back(message); };
@@ -52,7 +53,7 @@ protected:
     }
     std::string File(const char* name) const { return (dir / name).string(); }
 
-    CapturingView* view = nullptr;
+    GLView* view = nullptr;
     std::unique_ptr<Program> program;
     std::unique_ptr<ScriptPlayer> player;
     std::vector<std::string> errors;
@@ -64,8 +65,8 @@ TEST_F(ScriptWindow, WaitsInRealTimeWhileTheWindowRunsAndStaysOpen) {
     QElapsedTimer clock;
     clock.start();
     Play("set Tkb_Zoom -200\nclick Btn_AnimationStart\nwait 600\nclick Btn_AnimationStart\n"
-         "snapshot " + File("a.png") + "\nresize 400 250\nwait 400\nsnapshot " + File("b.png") + "\n"
-         "expect state.Zoom -2\nexpect controls.Pnl_GL.Width 400\n");
+         "snapshot " + File("a.png") + "\nresize 500 250\nwait 400\nsnapshot " + File("b.png") + "\n"
+         "expect state.Zoom -2\nexpect controls.Pnl_GL.Width 500\n");
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_GE(clock.elapsed(), 1000);
     // The animation timer ticked during the wait: the loop kept turning.
@@ -77,7 +78,7 @@ TEST_F(ScriptWindow, WaitsInRealTimeWhileTheWindowRunsAndStaysOpen) {
     ASSERT_FALSE(a.isNull());
     ASSERT_FALSE(b.isNull());
     EXPECT_EQ(a.size(), QSize(598, 300));
-    EXPECT_EQ(b.size(), QSize(400, 250));
+    EXPECT_EQ(b.size(), QSize(500, 250));  // a size above the window's minimum
     EXPECT_FALSE(a.hasAlphaChannel());
     EXPECT_TRUE(program->Window()->isVisible());
 }

@@ -1,0 +1,333 @@
+#include "qt/WindowControls.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <algorithm>
+#include <iterator>
+
+#include "app/Form1.h"
+#include "app/Playback.h"
+#include "app/ViewControl.h"
+#include "motion/Transfer.h"
+#include "qt/GLView.h"
+#include "qt/Guard.h"
+#include "qt/MainWindow.h"
+#include "qt/PngImage.h"
+
+namespace {
+
+using C = WindowCommand;
+constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
+
+constexpr int kRefreshMs = 250;
+
+QString Q(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+// clang-format off
+const std::vector<WindowKey>& WindowKeys() {
+    static const std::vector<WindowKey> keys = {
+        {Qt::Key_Space, kNone,              C::PlayPause,   "Space",       "Pause or resume the transfer (starts it when it is stopped)", true},
+        {Qt::Key_Right, kNone,              C::StepTick,    "Right",       "One tick of the transfer (pauses it)",                          true},
+        {Qt::Key_Right, Qt::ShiftModifier,  C::NextStep,    "Shift+Right", "On to the next step of the transfer (pauses it)",               true},
+        {Qt::Key_Plus,  kNone,              C::Faster,      "+",           "Faster: speeds 1/4, 1/2, 1, 2, 4 (x2 doubles any of them)",     true},
+        {Qt::Key_Minus, kNone,              C::Slower,      "-",           "Slower",                                                        true},
+        {Qt::Key_G,     kNone,              C::GoToStep,    "G",           "Go to a step of the cycle",                                     true},
+        {Qt::Key_Home,  kNone,              C::ResetView,   "Home",        "Reset the view to the start view",                              true},
+        {Qt::Key_R,     kNone,              C::ResetView,   "R",           "Reset the view to the start view",                              true},
+        {Qt::Key_1,     kNone,              C::ViewTop,     "1",           "View from the top",                                             true},
+        {Qt::Key_2,     kNone,              C::ViewFront,   "2",           "View from the front (the load ports)",                          true},
+        {Qt::Key_3,     kNone,              C::ViewSide,    "3",           "View from the side (the aligner)",                              true},
+        {Qt::Key_4,     kNone,              C::ViewIso,     "4",           "Isometric view",                                                true},
+        {Qt::Key_F,     kNone,              C::ViewFit,     "F",           "Fit the whole tool into the view",                              true},
+        {Qt::Key_S,     Qt::ControlModifier, C::SavePicture, "Ctrl+S",     "Save the view's picture as PNG",                                false},
+        {Qt::Key_C,     Qt::ControlModifier, C::CopyPicture, "Ctrl+C",     "Copy the view's picture",                                       false},
+        {Qt::Key_F11,   kNone,              C::FullScreen,  "F11",         "Full screen on or off",                                         false},
+    };
+    return keys;
+}
+// clang-format on
+
+QString KeysHelpText() {
+    QString html = QStringLiteral("<p>Keys marked * work while the 3D view has the focus (click it first);"
+                                  " the mouse wheel over the view zooms.</p><table>");
+    for (const WindowKey& k : WindowKeys())
+        html += QStringLiteral("<tr><td><b>%1</b>%2&nbsp;&nbsp;</td><td>%3</td></tr>")
+                    .arg(Q(k.keys).toHtmlEscaped(), k.viewOnly ? QStringLiteral("*") : QString(), Q(k.what).toHtmlEscaped());
+    return html + QStringLiteral("</table>");
+}
+
+WindowControls::WindowControls(MainWindow& window, TForm1& form, GLView* view)
+    : window_(window), form_(form), view_(view), pictureFolder_(QDir::currentPath()) {
+    MakeMenus();
+    MakeStatusBar();
+    if (view) {
+        view->OnWheel = [this](int notches) { Guarded([&] { viewcontrol::Wheel(form_, notches); }); };
+        view->OnKey = [this](int key, Qt::KeyboardModifiers m) { return Key(key, m); };
+    }
+    QObject::connect(&refresh_, &QTimer::timeout, &context_, [this] { Refresh(); });
+    refresh_.start(kRefreshMs);
+    fpsClock_.start();
+}
+
+WindowControls::~WindowControls() {
+    refresh_.stop();
+    if (view_) {
+        view_->OnWheel = nullptr;
+        view_->OnKey = nullptr;
+    }
+}
+
+QAction* WindowControls::Action(WindowCommand command) const {
+    for (const auto& [c, a] : actions_)
+        if (c == command) return a;
+    return nullptr;
+}
+
+void WindowControls::MakeMenus() {
+    auto add = [this](QMenu* menu, WindowCommand command, const char* text) {
+        QAction* a = menu->addAction(Q(text));
+        // The first key of the command names it in the menu; a window key is the
+        // action's own shortcut, a view key is taken from the view's key events.
+        for (const WindowKey& k : WindowKeys()) {
+            if (k.command != command) continue;
+            a->setShortcut(QKeySequence(k.key | static_cast<int>(k.modifiers)));
+            a->setShortcutContext(k.viewOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
+            break;
+        }
+        QObject::connect(a, &QAction::triggered, &context_, [this, command] { Run(command); });
+        actions_.emplace_back(command, a);
+        return a;
+    };
+    QMenu* file = window_.FileMenu();
+    add(file, C::SavePicture, "&Save picture...");
+    add(file, C::CopyPicture, "&Copy picture");
+    file->addSeparator();
+    add(file, C::Exit, "E&xit");
+
+    QMenu* v = window_.ViewMenu();
+    add(v, C::ResetView, "&Reset view");
+    add(v, C::ViewTop, "&Top");
+    add(v, C::ViewFront, "&Front");
+    add(v, C::ViewSide, "&Side");
+    add(v, C::ViewIso, "&Iso");
+    add(v, C::ViewFit, "F&it");
+    v->addSeparator();
+    add(v, C::FullScreen, "F&ull screen")->setCheckable(true);
+
+    QMenu* p = window_.PlaybackMenu();
+    add(p, C::PlayPause, "&Play / Pause");
+    add(p, C::StepTick, "Step one &tick");
+    add(p, C::NextStep, "&Next step");
+    add(p, C::GoToStep, "&Go to step...");
+    p->addSeparator();
+    QMenu* speed = p->addMenu(QStringLiteral("&Speed"));
+    speeds_ = new QActionGroup(speed);
+    for (int q : playback::kSpeedQuarters) {
+        QAction* a = speed->addAction(QStringLiteral("x") + QString::fromStdString(playback::SpeedName(q)));
+        a->setCheckable(true);
+        a->setData(q);
+        speeds_->addAction(a);
+        QObject::connect(a, &QAction::triggered, &context_, [this, q] { Guarded([&] { playback::SetSpeed(form_, q); }); Refresh(); });
+    }
+    add(p, C::Faster, "&Faster");
+    add(p, C::Slower, "S&lower");
+
+    add(window_.HelpMenu(), C::ShowKeys, "&Keys...");
+}
+
+void WindowControls::MakeStatusBar() {
+    QStatusBar* bar = window_.statusBar();
+    caption_ = new QLabel;
+    caption_->setObjectName(QStringLiteral("StatusCaption"));
+    caption_->setMinimumWidth(80);  // a long caption is cut, never widens the window
+    caption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    state_ = new QLabel;
+    state_->setObjectName(QStringLiteral("StatusPlayback"));
+    seek_ = new QSlider(Qt::Horizontal);
+    seek_->setObjectName(QStringLiteral("SeekSlider"));
+    seek_->setRange(1, motion::kLastStep + 1);
+    seek_->setTracking(false);  // one seek when the thumb is let go, not one per pixel
+    seek_->setFixedWidth(110);
+    seek_->setToolTip(QStringLiteral("Go to a step of the cycle (1 to 101)"));
+    QObject::connect(seek_, &QSlider::valueChanged, &context_, [this](int step) {
+        Seek(step - 1);
+        Refresh();
+    });
+    fps_ = new QLabel;
+    fps_->setObjectName(QStringLiteral("StatusFps"));
+    size_ = new QLabel;
+    size_->setObjectName(QStringLiteral("StatusViewSize"));
+    size_->setToolTip(QStringLiteral("The view's size in device pixels (what a saved picture has)"));
+    bar->addWidget(caption_, 1);
+    bar->addPermanentWidget(state_);
+    bar->addPermanentWidget(seek_);
+    bar->addPermanentWidget(fps_);
+    bar->addPermanentWidget(size_);
+}
+
+bool WindowControls::Key(int key, Qt::KeyboardModifiers modifiers) {
+    modifiers &= ~Qt::KeypadModifier;  // the keypad's digits and signs are the same keys
+    for (const WindowKey& k : WindowKeys()) {
+        if (k.key == key && k.modifiers == modifiers) {
+            Run(k.command);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowControls::Run(WindowCommand command) {
+    Guarded([&] {
+        switch (command) {
+            case C::PlayPause: playback::PlayPause(form_); break;
+            case C::StepTick: playback::StepTick(form_); break;
+            case C::NextStep: playback::StepToNextStep(form_); break;
+            case C::GoToStep: GoToStep(); break;
+            case C::Faster: ChangeSpeed(+1); break;
+            case C::Slower: ChangeSpeed(-1); break;
+            case C::ResetView: viewcontrol::ResetView(form_); break;
+            case C::ViewTop: viewcontrol::ShowPreset(form_, "top"); break;
+            case C::ViewFront: viewcontrol::ShowPreset(form_, "front"); break;
+            case C::ViewSide: viewcontrol::ShowPreset(form_, "side"); break;
+            case C::ViewIso: viewcontrol::ShowPreset(form_, "iso"); break;
+            case C::ViewFit: viewcontrol::FitView(form_); break;
+            case C::FullScreen:
+                if (window_.isFullScreen()) {
+                    window_.showNormal();
+                } else {
+                    window_.showFullScreen();
+                }
+                break;
+            case C::SavePicture: SavePicture(); break;
+            case C::CopyPicture: CopyPicture(); break;
+            case C::Exit: form_.Btn_Exit->Click(); break;
+            case C::ShowKeys:
+                QMessageBox::information(&window_, QStringLiteral("Kelvorin keys"), KeysHelpText());
+                break;
+        }
+    });
+    if (!form_.Closed()) Refresh();
+}
+
+void WindowControls::ChangeSpeed(int direction) {
+    const int* begin = std::begin(playback::kSpeedQuarters);
+    const int* end = std::end(playback::kSpeedQuarters);
+    const int* now = std::find(begin, end, form_.Playback.SpeedQuarters);
+    if (now == end) return;
+    if (direction > 0 && now + 1 != end) playback::SetSpeed(form_, *(now + 1));
+    if (direction < 0 && now != begin) playback::SetSpeed(form_, *(now - 1));
+}
+
+void WindowControls::GoToStep() {
+    bool ok = false;
+    const int step = QInputDialog::getInt(&window_, QStringLiteral("Go to step"),
+                                          QStringLiteral("Step of the cycle (1 to %1):").arg(motion::kLastStep + 1),
+                                          playback::StepNumber(form_), 1, motion::kLastStep + 1, 1, &ok);
+    if (ok) Seek(step - 1);
+}
+
+// A seek late in a long run replays many cycles: the cursor says the window is busy.
+void WindowControls::Seek(int step) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Guarded([&] { playback::Seek(form_, step); });
+    QApplication::restoreOverrideCursor();
+}
+
+// The frame on screen now, at the view's device pixels: the state it was drawn from,
+// drawn once more and kept (the controls are not read, so it is the same picture).
+bool WindowControls::Picture(QImage& image) {
+    RgbaImage frame;
+    std::string error = "there is no view";
+    if (view_ && !view_->KeepFrames) {
+        view_->KeepNextFrame();
+        form_.RedrawState();
+    }
+    if (!view_ || !view_->LastFrame(frame, error) || (image = ToRgbImage(frame)).isNull()) {
+        QMessageBox::warning(&window_, QStringLiteral("Kelvorin"),
+                             QStringLiteral("There is no picture of the view to take: %1.").arg(QString::fromStdString(error)));
+        return false;
+    }
+    return true;
+}
+
+void WindowControls::SavePicture() {
+    QImage image;
+    if (!Picture(image)) return;  // taken now: the view may move on while the dialog is open
+    const QString suggested = QDir(pictureFolder_).filePath(
+        QStringLiteral("kelvorin-%1.png").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    QFileDialog dialog(&window_, QStringLiteral("Save picture"), suggested, QStringLiteral("PNG pictures (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString path = dialog.selectedFiles().first();
+    QImageWriter writer(path, "png");
+    if (!writer.write(image)) {
+        QMessageBox::critical(&window_, QStringLiteral("Kelvorin"),
+                              QStringLiteral("The picture was not saved to %1: %2.\nChoose another folder or name.")
+                                  .arg(QDir::toNativeSeparators(path), writer.errorString()));
+        return;
+    }
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    window_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)), 4000);
+}
+
+void WindowControls::CopyPicture() {
+    QImage image;
+    if (!Picture(image)) return;
+    QApplication::clipboard()->setImage(image);
+    window_.statusBar()->showMessage(QStringLiteral("Picture copied (%1 x %2)").arg(image.width()).arg(image.height()), 3000);
+}
+
+void WindowControls::ClientResized() {
+    const int panel = form_.Pnl_Bottom->Height();
+    window_.Client()->setMinimumSize(kMinClientWidth, panel + kMinViewHeight);
+    // Smaller than the design: every control must stay reachable, so the panel scrolls.
+    const int designView = TForm1::kDesignClientHeight - TForm1::kBottomDetailed;
+    const bool small = form_.ClientWidth() < TForm1::kDesignClientWidth || form_.ClientHeight() < designView + panel;
+    window_.Binder().SetScrollBars(small);
+}
+
+void WindowControls::Refresh() {
+    if (form_.Closed()) return;
+    ClientResized();
+    const bool paused = playback::Paused(form_);
+    const QString caption = QString::fromStdString(playback::Caption(form_));
+    caption_->setText(caption);
+    caption_->setToolTip(caption);  // the whole line when the window cuts it
+    QString state = playback::Running(form_) ? (paused ? QStringLiteral("Paused") : QStringLiteral("Playing"))
+                                             : QStringLiteral("Stopped");
+    state += QStringLiteral(" · speed x") + QString::fromStdString(playback::SpeedName(form_.Playback.SpeedQuarters));
+    if (form_.Chk_x2->Checked()) state += QStringLiteral(" (x2 on)");
+    state_->setText(state);
+    if (!seek_->isSliderDown()) {
+        const QSignalBlocker block(seek_);
+        seek_->setValue(playback::StepNumber(form_));
+    }
+    for (QAction* a : speeds_->actions()) a->setChecked(a->data().toInt() == form_.Playback.SpeedQuarters);
+    if (QAction* full = Action(C::FullScreen)) full->setChecked(window_.isFullScreen());
+
+    // Frames per second over the last refresh, while something moves.
+    const int frames = view_ ? view_->FramesPresented() : 0;
+    const qint64 ms = fpsClock_.restart();
+    const bool moving = (playback::Running(form_) && !paused) || form_.RbtTestRunning;
+    fps_->setText(moving && ms > 0 ? QStringLiteral("%1 fps").arg((frames - fpsFrames_) * 1000.0 / ms, 0, 'f', 1)
+                                   : QString());
+    fpsFrames_ = frames;
+    size_->setText(view_ ? QStringLiteral("%1 x %2 px").arg(view_->Width()).arg(view_->Height()) : QString());
+}
