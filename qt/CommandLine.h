@@ -2,9 +2,12 @@
 //   kelvorin                                           the window
 //   kelvorin --script FILE                             the window, playing FILE
 //   kelvorin --headless --script FILE [--size WxH]     FILE off screen, then exit
+//   kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]
+//            [--script FILE] [--progress]              the transfer as a video or PNG frames
 //   kelvorin --help | --version
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int kDefaultViewWidth = 598;   // the view of the compact layout
@@ -17,7 +20,17 @@ struct CommandLine {
     int Width = kDefaultViewWidth;
     int Height = kDefaultViewHeight;
     std::string Error;  // Bad: what is wrong, for the line above the usage
+
+    // Headless with --record: the transfer as a video (OUT.mp4) or PNG frames (a folder),
+    // after the set-up Script if there is one.
+    std::string Record;
+    int Fps = 25;
+    int Cycles = 1;           // whole cycles of the transfer, unless Ticks is set
+    std::int64_t Ticks = 0;   // ticks of the transfer instead of cycles
+    bool Progress = false;    // "progress FRAME TOTAL" lines on stderr, for a program to read
 };
+
+constexpr int kMaxRecordCycles = 1000;
 
 // Options take their value as the next argument or after '=' (--size=800x600).
 // A mistake anywhere makes the whole line Bad, even next to --help.

@@ -11,6 +11,7 @@
 #include "qt/Headless.h"
 #include "qt/Program.h"
 #include "qt/ScriptPlayer.h"
+#include "qt/VideoRecording.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ int RunKelvorin(int argc, char** argv) {
         case CommandLine::Headless:
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
+            if (!options.Record.empty()) return RecordVideo(options);
             return RunHeadless(options.Script, options.Width, options.Height);
         case CommandLine::Window:
         case CommandLine::WindowScript:

@@ -98,9 +98,9 @@ private:
 
 }  // namespace
 
-int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight) {
+int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const HeadlessFollowUp& then) {
     std::string text, error;
-    if (!ReadScriptFile(scriptFile, text, error)) {
+    if (!scriptFile.empty() && !ReadScriptFile(scriptFile, text, error)) {
         PrintError(FormatScriptFailure(scriptFile, {0, error}));
         return 1;
     }
@@ -124,6 +124,10 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight) {
         if (auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); })) {
             PrintError(FormatScriptFailure(scriptFile, *failure));
             return 1;
+        }
+        if (then) {
+            HeadlessRun run{*form, clock, services};
+            return then(run);
         }
     } catch (const std::exception& e) {
         PrintError(std::string("kelvorin: ") + e.what());

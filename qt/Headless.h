@@ -3,6 +3,22 @@
 // 0 when every line ran, 1 at the first failure (FILE:LINE: message on stderr).
 #pragma once
 
+#include <functional>
 #include <string>
 
-int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight);
+#include "script/Script.h"
+
+class TForm1;
+class VirtualTimerHost;
+
+// What a headless run lends the work that follows its script (a recording).
+struct HeadlessRun {
+    TForm1& Form;
+    VirtualTimerHost& Clock;
+    const ScriptServices& Services;  // LastFrame: the frame `snapshot` would write
+};
+// Runs once the script has run to its end (there is no script when scriptFile is empty);
+// its result is the exit code. An exception out of it is reported, as the script's are.
+using HeadlessFollowUp = std::function<int(HeadlessRun& run)>;
+
+int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const HeadlessFollowUp& then = {});

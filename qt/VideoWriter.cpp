@@ -196,7 +196,7 @@ public:
         stream_->time_base = codec_->time_base;
         avcodec_parameters_from_context(stream_->codecpar, codec_);
         if ((err = avio_open(&format_->pb, temp_.c_str(), AVIO_FLAG_WRITE)) < 0) {
-            error = "cannot write " + final_ + ": " + AvError(err);
+            error = "cannot write " + final_ + ": " + AvError(err) + " (choose a folder that exists and may be written to)";
             return false;
         }
         opened_ = true;
@@ -383,28 +383,31 @@ bool IsFrameFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
-std::unique_ptr<VideoWriter> VideoWriter::Open(const VideoOptions& o, std::string& error) {
-    if (o.Width < 1 || o.Height < 1 || o.Width > 4096 || o.Height > 4096) {
-        error = "a recording is 1x1 to 4096x4096, not " + std::to_string(o.Width) + "x" + std::to_string(o.Height);
-        return nullptr;
+std::string VideoOptionsError(const VideoOptions& o) {
+    const std::string size = std::to_string(o.Width) + "x" + std::to_string(o.Height);
+    if (o.Width < 1 || o.Height < 1 || o.Width > 4096 || o.Height > 4096)
+        return "a recording is 1x1 to 4096x4096, not " + size;
+    if (o.Fps < 1 || o.Fps > 120) return "a recording takes 1 to 120 frames a second, not " + std::to_string(o.Fps);
+    if (IsFrameFolder(o.Path)) return {};
+    if (fs::path(o.Path).extension() != ".mp4")
+        return "a recording is written as OUT.mp4, or as PNG frames into a folder (OUT/), not as " + o.Path;
+    if (o.Width % 2 || o.Height % 2) {
+        const auto even = [](int n) { return std::to_string(n > 1 ? n & ~1 : 2); };
+        return "an H.264 video needs an even width and height, not " + size + ": " + even(o.Width) + "x" +
+               even(o.Height) + " would do (PNG frames take any size)";
     }
-    if (o.Fps < 1 || o.Fps > 120) {
-        error = "a recording takes 1 to 120 frames a second, not " + std::to_string(o.Fps);
+    return {};
+}
+
+std::unique_ptr<VideoWriter> VideoWriter::Open(const VideoOptions& o, std::string& error) {
+    if (std::string why = VideoOptionsError(o); !why.empty()) {
+        error = std::move(why);
         return nullptr;
     }
     if (IsFrameFolder(o.Path)) {
         auto sink = std::make_unique<PngSequenceSink>();
         if (!sink->Open(o, error)) return nullptr;
         return std::make_unique<ThreadedWriter>(std::move(sink), o.Width, o.Height);
-    }
-    if (fs::path(o.Path).extension() != ".mp4") {
-        error = "a recording is written as OUT.mp4, or as PNG frames into a folder (OUT/), not as " + o.Path;
-        return nullptr;
-    }
-    if (o.Width % 2 || o.Height % 2) {
-        error = "an H.264 video needs an even width and height, not " + std::to_string(o.Width) + "x" +
-                std::to_string(o.Height);
-        return nullptr;
     }
     auto sink = std::make_unique<Mp4Sink>();
     if (!sink->Open(o, error)) {

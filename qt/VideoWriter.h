@@ -21,6 +21,10 @@ struct VideoOptions {
 // Whether a path names a PNG sequence (a folder) rather than a video file.
 bool IsFrameFolder(const std::string& path);
 
+// Why the options cannot make a recording (the size, the frame rate, the kind of output),
+// checked before anything is opened; empty when they can. Open checks them too.
+std::string VideoOptionsError(const VideoOptions& options);
+
 class VideoWriter {
 public:
     // Opens the output: checks the size, the place and the codec. Null and why when any fails.

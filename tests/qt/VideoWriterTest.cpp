@@ -2,12 +2,6 @@
 // duration and the first picture; PNG sequences; the errors, each leaving nothing behind.
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include <QImage>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "qt/VideoWriter.h"
+#include "tests/qt/VideoDecode.h"
 
 namespace fs = std::filesystem;
 
@@ -40,77 +35,6 @@ RgbaImage Picture(int w, int h, int index) {
             p[3] = 255;
         }
     return img;
-}
-
-struct Decoded {
-    int frames = 0;
-    int width = 0, height = 0;
-    double seconds = 0;     // the stream's duration
-    std::string codec;
-    RgbaImage first;        // the first picture, back in RGBA
-};
-
-Decoded Decode(const std::string& file) {
-    Decoded d;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0) return d;
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0) {
-        avformat_close_input(&format);
-        return d;
-    }
-    AVStream* stream = format->streams[index];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(ctx, stream->codecpar);
-    avcodec_open2(ctx, codec, nullptr);
-    d.codec = codec->name;
-    d.width = ctx->width;
-    d.height = ctx->height;
-    d.seconds = stream->duration * av_q2d(stream->time_base);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    auto drain = [&] {
-        while (avcodec_receive_frame(ctx, frame) == 0) {
-            if (d.frames++ == 0) {
-                d.first.Width = frame->width;
-                d.first.Height = frame->height;
-                d.first.Pixels.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
-                SwsContext* sws = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                                 frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr,
-                                                 nullptr, nullptr);
-                std::uint8_t* out[1] = {d.first.Pixels.data()};
-                const int stride[1] = {frame->width * 4};
-                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, out, stride);
-                sws_freeContext(sws);
-            }
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        if (packet->stream_index == index) {
-            avcodec_send_packet(ctx, packet);
-            drain();
-        }
-        av_packet_unref(packet);
-    }
-    avcodec_send_packet(ctx, nullptr);
-    drain();
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&ctx);
-    avformat_close_input(&format);
-    return d;
-}
-
-// The largest difference of one colour channel between two pictures of one size.
-int MaxDifference(const RgbaImage& a, const RgbaImage& b) {
-    int worst = 0;
-    for (std::size_t i = 0; i < a.Pixels.size(); ++i) {
-        if (i % 4 == 3) continue;
-        worst = std::max(worst, std::abs(a.Pixels[i] - b.Pixels[i]));
-    }
-    return worst;
 }
 
 struct VideoWriterTest : ::testing::Test {
