@@ -10,7 +10,6 @@
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
 #include "qt/Program.h"
-#include "qt/ScriptPlayer.h"
 #include "qt/VideoRecording.h"
 
 namespace {
@@ -51,11 +50,7 @@ int RunKelvorin(int argc, char** argv) {
     Program program;
     program.View()->KeepFrames = scripted;  // from the first frame on, for `snapshot`
     if (!program.Start()) return 0;
-    std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
-    if (scripted) {
-        player = std::make_unique<ScriptPlayer>(program, *program.View(), options.Script);
-        player->Start();
-    }
+    if (scripted) program.PlayScript(options.Script);
     program.Run();
     return 0;
 }
