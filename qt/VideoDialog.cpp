@@ -78,7 +78,10 @@ bool AskVideoRequest(QWidget* parent, VideoRequest& request) {
     form->addRow(QStringLiteral("Size:"), sizeRow);
 
     auto* fps = Spin(1, 120, request.Fps, "VideoFps");
-    form->addRow(QStringLiteral("Frames a second:"), fps);
+    auto* fpsRow = new QHBoxLayout;
+    fpsRow->addWidget(fps);
+    fpsRow->addStretch(1);
+    form->addRow(QStringLiteral("Frames a second:"), fpsRow);
 
     auto* byCycles = new QRadioButton(QStringLiteral("Whole cycles:"));
     auto* byTicks = new QRadioButton(QStringLiteral("Ticks:"));

@@ -219,8 +219,8 @@ void WindowControls::MakeStatusBar() {
     recording_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
     recording_->setToolTip(QStringLiteral("Your actions are being recorded (File > Stop recording... saves them)"));
     recording_->hide();
-    bar->addWidget(recording_);
     bar->addWidget(caption_, 1);
+    bar->addPermanentWidget(recording_);  // a message never hides it
     bar->addPermanentWidget(state_);
     bar->addPermanentWidget(seek_);
     bar->addPermanentWidget(fps_);
