@@ -23,6 +23,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins fonts-dejavu-extra      # the window and its narrow panel font
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
+  pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # recordings: H.264 in MP4
 )
 if [ "$mode" = test ]; then
   packages+=(

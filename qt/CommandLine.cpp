@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "motion/StepCaptions.h"
+#include "qt/VideoWriter.h"
 #include "script/Script.h"
 #include "track/EventLog.h"
 
@@ -20,11 +22,20 @@ bool ParseSize(std::string_view s, int& w, int& h) {
     return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
 }
 
+// A whole number from lo to hi, digits only.
+bool ParseCount(std::string_view d, std::int64_t lo, std::int64_t hi, std::int64_t& out) {
+    if (d.empty() || d.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), out);
+    return ec == std::errc() && end == d.data() + d.size() && out >= lo && out <= hi;
+}
+
 }  // namespace
 
 const char* Usage() {
     return "Usage: kelvorin [--script FILE] [--no-overlay]\n"
            "       kelvorin --headless --script FILE [--size WxH] [--events FILE] [--no-overlay]\n"
+           "       kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]\n"
+           "                [--script FILE] [--progress] [--events FILE] [--no-overlay]\n"
            "       kelvorin --help | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
@@ -34,6 +45,13 @@ const char* Usage() {
            "  --events FILE   when headless, write the event log to FILE at the end of the run:\n"
            "                  CSV for a .csv name, JSON Lines for .jsonl\n"
            "  --no-overlay    draw no interlock outlines over the view\n"
+           "  --record OUT    record the transfer off screen: OUT.mp4 (H.264), or PNG frames\n"
+           "                  into the folder OUT/; after the set-up script FILE, if given,\n"
+           "                  the transfer is started (or resumed) and filmed at real speed\n"
+           "  --fps N         frames a second of the recording, 1 to 120 (default 25)\n"
+           "  --cycles N      how long: N whole cycles of the transfer (default 1)\n"
+           "  --ticks N       how long: N ticks of the transfer instead\n"
+           "  --progress      progress lines \"progress FRAME TOTAL\" on stderr\n"
            "  --help          show this text\n"
            "  --version       show the version\n";
 }
@@ -41,6 +59,7 @@ const char* Usage() {
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine cl;
     bool headless = false, help = false, version = false, sized = false, scripted = false, logged = false;
+    bool recorded = false, framed = false, cycled = false, ticked = false;
     const auto bad = [&](std::string message) {
         CommandLine b;
         b.What = CommandLine::Bad;
@@ -65,7 +84,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             value = argv[++i];
             return !value.empty();
         };
-        const bool flag = arg == "--headless" || arg == "--help" || arg == "--version" || arg == "--no-overlay";
+        const bool flag = arg == "--headless" || arg == "--help" || arg == "--version" || arg == "--no-overlay" ||
+                          arg == "--progress";
         if (flag && inlineValue) return bad(std::string(arg) + " takes no value");
         if (arg == "--headless") {
             if (headless) return bad("--headless given twice");
@@ -95,15 +115,53 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             cl.Events = std::string(value);
         } else if (arg == "--no-overlay") {
             cl.Overlay = false;
+        } else if (arg == "--record") {
+            if (recorded) return bad("--record given twice");
+            if (!takeValue()) return bad("--record needs OUT.mp4 or a folder OUT/");
+            recorded = true;
+            cl.Record = std::string(value);
+        } else if (arg == "--fps") {
+            if (framed) return bad("--fps given twice");
+            std::int64_t n;
+            if (!takeValue() || !ParseCount(value, 1, 120, n))
+                return bad("--fps takes a whole number from 1 to 120, not '" + std::string(value) + "'");
+            framed = true;
+            cl.Fps = static_cast<int>(n);
+        } else if (arg == "--cycles") {
+            if (cycled) return bad("--cycles given twice");
+            std::int64_t n;
+            if (!takeValue() || !ParseCount(value, 1, kMaxRecordCycles, n))
+                return bad("--cycles takes a whole number from 1 to " + std::to_string(kMaxRecordCycles) + ", not '" +
+                           std::string(value) + "'");
+            cycled = true;
+            cl.Cycles = static_cast<int>(n);
+        } else if (arg == "--ticks") {
+            if (ticked) return bad("--ticks given twice");
+            const std::int64_t most = std::int64_t{kMaxRecordCycles} * motion::CycleTicks();
+            if (!takeValue() || !ParseCount(value, 1, most, cl.Ticks))
+                return bad("--ticks takes a whole number from 1 to " + std::to_string(most) + ", not '" +
+                           std::string(value) + "'");
+            ticked = true;
+        } else if (arg == "--progress") {
+            if (cl.Progress) return bad("--progress given twice");
+            cl.Progress = true;
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return bad("unknown option '" + std::string(argv[i]) + "'");
         } else {
             return bad("unexpected argument '" + std::string(arg) + "'");
         }
     }
-    if (headless && !scripted) return bad("--headless needs --script FILE");
+    if (headless && !scripted && !recorded) return bad("--headless needs --script FILE or --record OUT");
     if (sized && !headless) return bad("--size goes with --headless");
     if (logged && !headless) return bad("--events goes with --headless (in the window: File > Export events)");
+    if (recorded && !headless) return bad("--record goes with --headless (in the window: File > Record video...)");
+    for (const auto& [given, name] : {std::pair{framed, "--fps"}, {cycled, "--cycles"}, {ticked, "--ticks"},
+                                      {cl.Progress, "--progress"}})
+        if (given && !recorded) return bad(std::string(name) + " goes with --record");
+    if (cycled && ticked) return bad("--cycles and --ticks both say how long: give one");
+    if (recorded) {
+        if (std::string why = VideoOptionsError({cl.Record, cl.Width, cl.Height, cl.Fps}); !why.empty()) return bad(why);
+    }
     if (help) {
         cl.What = CommandLine::Help;
     } else if (version) {

@@ -4,9 +4,12 @@
 //   kelvorin --headless --script FILE [--size WxH]     FILE off screen, then exit
 //            [--events OUT.csv|OUT.jsonl]              and the event log written at its end
 //   kelvorin ... --no-overlay                          no interlock outlines over the view
+//   kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]
+//            [--script FILE] [--progress]              the transfer as a video or PNG frames
 //   kelvorin --help | --version
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 constexpr int kDefaultViewWidth = 598;   // the view of the compact layout
@@ -21,7 +24,17 @@ struct CommandLine {
     std::string Events;   // Headless: where the event log goes when the script ends; empty for nowhere
     bool Overlay = true;  // the interlock outlines over the view
     std::string Error;  // Bad: what is wrong, for the line above the usage
+
+    // Headless with --record: the transfer as a video (OUT.mp4) or PNG frames (a folder),
+    // after the set-up Script if there is one.
+    std::string Record;
+    int Fps = 25;
+    int Cycles = 1;           // whole cycles of the transfer, unless Ticks is set
+    std::int64_t Ticks = 0;   // ticks of the transfer instead of cycles
+    bool Progress = false;    // "progress FRAME TOTAL" lines on stderr, for a program to read
 };
+
+constexpr int kMaxRecordCycles = 1000;
 
 // Options take their value as the next argument or after '=' (--size=800x600).
 // A mistake anywhere makes the whole line Bad, even next to --help.

@@ -50,6 +50,14 @@ namespace {
 
 using Sync = std::function<void(Prop)>;  // shows one property of the model in the widget
 
+// A user's input into a control, with the hook told before and after.
+template <class F>
+void Feed(const UserInputHook* hook, TControl& c, F&& apply) {
+    if (hook && *hook) (*hook)(c, InputPhase::Before);
+    apply();
+    if (hook && *hook) (*hook)(c, InputPhase::After);
+}
+
 // A new widget and what only its kind shows; Bounds, Enabled and Visible are common.
 // A container's children go into `inner` when it has one.
 struct Made {
@@ -118,28 +126,28 @@ Made MakeLabel(TLabel& c, QWidget* parent) {
             }};
 }
 
-Made MakeButton(TButton& c, QWidget* parent, QObject* context) {
+Made MakeButton(TButton& c, QWidget* parent, QObject* context, const UserInputHook* hook) {
     auto* w = new QPushButton(parent);
-    QObject::connect(w, &QPushButton::clicked, context, [&c] { Guarded([&] { c.Click(); }); });
+    QObject::connect(w, &QPushButton::clicked, context, [&c, hook] { Guarded([&] { Feed(hook, c, [&] { c.Click(); }); }); });
     return {w, [&c, w](Prop p) {
                 if (p == Prop::Caption) w->setText(ToQString(c.Caption()));
             }};
 }
 
-Made MakeCheckBox(TCheckBox& c, QWidget* parent, QObject* context) {
+Made MakeCheckBox(TCheckBox& c, QWidget* parent, QObject* context, const UserInputHook* hook) {
     auto* w = new QCheckBox(parent);
     Sync sync = [&c, w](Prop p) {
         if (p == Prop::Caption) w->setText(ToQString(c.Caption()));
         if (p == Prop::Checked) w->setChecked(c.Checked());
     };
-    QObject::connect(w, &QCheckBox::clicked, context, [&c, w, sync](bool on) {
-        Guarded([&] { c.SetChecked(on); });
+    QObject::connect(w, &QCheckBox::clicked, context, [&c, w, sync, hook](bool on) {
+        Guarded([&] { Feed(hook, c, [&] { c.SetChecked(on); }); });
         Resync(w, sync, Prop::Checked);
     });
     return {w, sync};
 }
 
-Made MakeTrackBar(TTrackBar& c, QWidget* parent, QObject* context) {
+Made MakeTrackBar(TTrackBar& c, QWidget* parent, QObject* context, const UserInputHook* hook) {
     auto* w = new QSlider(Qt::Horizontal, parent);
     w->setTickPosition(QSlider::NoTicks);
     Sync sync = [&c, w](Prop p) {
@@ -147,14 +155,14 @@ Made MakeTrackBar(TTrackBar& c, QWidget* parent, QObject* context) {
         if (p == Prop::Range || p == Prop::Position) w->setValue(c.Position());
     };
     // Every change made from the model is blocked, so a valueChanged is the user's.
-    QObject::connect(w, &QSlider::valueChanged, context, [&c, w, sync](int value) {
-        Guarded([&] { c.SetPosition(value); });
+    QObject::connect(w, &QSlider::valueChanged, context, [&c, w, sync, hook](int value) {
+        Guarded([&] { Feed(hook, c, [&] { c.SetPosition(value); }); });
         Resync(w, sync, Prop::Position);
     });
     return {w, sync};
 }
 
-Made MakeComboBox(TComboBox& c, QWidget* parent, QObject* context) {
+Made MakeComboBox(TComboBox& c, QWidget* parent, QObject* context, const UserInputHook* hook) {
     auto* w = new QComboBox(parent);
     w->setEditable(false);
     Sync sync = [&c, w](Prop p) {
@@ -164,35 +172,35 @@ Made MakeComboBox(TComboBox& c, QWidget* parent, QObject* context) {
         }
         if (p == Prop::Items || p == Prop::ItemIndex) w->setCurrentIndex(c.ItemIndex());
     };
-    QObject::connect(w, &QComboBox::activated, context, [&c, w, sync](int index) {
-        Guarded([&] { c.SelectAsUser(index); });
+    QObject::connect(w, &QComboBox::activated, context, [&c, w, sync, hook](int index) {
+        Guarded([&] { Feed(hook, c, [&] { c.SelectAsUser(index); }); });
         Resync(w, sync, Prop::ItemIndex);
     });
     return {w, sync};
 }
 
-Made MakeShape(TShape& c, QWidget* parent) {
+Made MakeShape(TShape& c, QWidget* parent, const UserInputHook* hook) {
     auto* w = new ShapeWidget(parent);
-    w->OnPress = [&c](QMouseEvent* event) {
+    w->OnPress = [&c, hook](QMouseEvent* event) {
         TMouseButton button;
         if (!ToMouseButton(event->button(), button)) return;
         const QPoint p = event->position().toPoint();
-        Guarded([&] { c.MouseDown(button, ToShiftState(event->modifiers()), p.x(), p.y()); });
+        Guarded([&] { Feed(hook, c, [&] { c.MouseDown(button, ToShiftState(event->modifiers()), p.x(), p.y()); }); });
     };
     return {w, [&c, w](Prop p) {
                 if (p == Prop::BrushColor) w->SetColor(ToQColor(c.BrushColor()));
             }};
 }
 
-Made MakeEdit(TEdit& c, QWidget* parent, QObject* context) {
+Made MakeEdit(TEdit& c, QWidget* parent, QObject* context, const UserInputHook* hook) {
     auto* w = new QLineEdit(parent);
     if (c.MaxLength() > 0) w->setMaxLength(c.MaxLength());
     Sync sync = [&c, w](Prop p) {
         // Only a real change is shown, so the cursor stays where the user has it.
         if (p == Prop::Text && w->text() != ToQString(c.Text())) w->setText(ToQString(c.Text()));
     };
-    QObject::connect(w, &QLineEdit::textEdited, context, [&c, w, sync](const QString& text) {
-        Guarded([&] { c.SetText(text.toStdString()); });
+    QObject::connect(w, &QLineEdit::textEdited, context, [&c, w, sync, hook](const QString& text) {
+        Guarded([&] { Feed(hook, c, [&] { c.SetText(text.toStdString()); }); });
         Resync(w, sync, Prop::Text);
     });
     return {w, sync};
@@ -242,6 +250,7 @@ void ControlBinder::Unbind() {
 
 QWidget* ControlBinder::BindControl(TControl& c, QWidget* parent) {
     QObject* context = connections_.get();
+    const UserInputHook* hook = &OnUserInput;
     Made made{nullptr, nullptr};
     switch (c.Kind()) {
         case ControlKind::Panel:
@@ -261,22 +270,22 @@ QWidget* ControlBinder::BindControl(TControl& c, QWidget* parent) {
             made = MakeLabel(static_cast<TLabel&>(c), parent);
             break;
         case ControlKind::Button:
-            made = MakeButton(static_cast<TButton&>(c), parent, context);
+            made = MakeButton(static_cast<TButton&>(c), parent, context, hook);
             break;
         case ControlKind::CheckBox:
-            made = MakeCheckBox(static_cast<TCheckBox&>(c), parent, context);
+            made = MakeCheckBox(static_cast<TCheckBox&>(c), parent, context, hook);
             break;
         case ControlKind::TrackBar:
-            made = MakeTrackBar(static_cast<TTrackBar&>(c), parent, context);
+            made = MakeTrackBar(static_cast<TTrackBar&>(c), parent, context, hook);
             break;
         case ControlKind::ComboBox:
-            made = MakeComboBox(static_cast<TComboBox&>(c), parent, context);
+            made = MakeComboBox(static_cast<TComboBox&>(c), parent, context, hook);
             break;
         case ControlKind::Shape:
-            made = MakeShape(static_cast<TShape&>(c), parent);
+            made = MakeShape(static_cast<TShape&>(c), parent, hook);
             break;
         case ControlKind::Edit:
-            made = MakeEdit(static_cast<TEdit&>(c), parent, context);
+            made = MakeEdit(static_cast<TEdit&>(c), parent, context, hook);
             break;
         case ControlKind::Form:
             return nullptr;  // a form is a window, not a child widget
@@ -319,14 +328,15 @@ QWidget* ControlBinder::MakeViewPanel(TPanel& panel, QWidget* parent) {
     QWidget* container = QWidget::createWindowContainer(view_, parent);
     container->setFocusPolicy(Qt::StrongFocus);  // a click gives the view the keys (qt/WindowControls.h)
     TPanel* p = &panel;
-    view_->OnMouseDown = [p](TMouseButton b, TShiftState s, int x, int y) {
-        if (p->OnMouseDown) Guarded([&] { p->OnMouseDown(p, b, s, x, y); });
+    const UserInputHook* hook = &OnUserInput;
+    view_->OnMouseDown = [p, hook](TMouseButton b, TShiftState s, int x, int y) {
+        if (p->OnMouseDown) Guarded([&] { Feed(hook, *p, [&] { p->OnMouseDown(p, b, s, x, y); }); });
     };
-    view_->OnMouseMove = [p](TShiftState s, int x, int y) {
-        if (p->OnMouseMove) Guarded([&] { p->OnMouseMove(p, s, x, y); });
+    view_->OnMouseMove = [p, hook](TShiftState s, int x, int y) {
+        if (p->OnMouseMove) Guarded([&] { Feed(hook, *p, [&] { p->OnMouseMove(p, s, x, y); }); });
     };
-    view_->OnMouseUp = [p](TMouseButton b, TShiftState s, int x, int y) {
-        if (p->OnMouseUp) Guarded([&] { p->OnMouseUp(p, b, s, x, y); });
+    view_->OnMouseUp = [p, hook](TMouseButton b, TShiftState s, int x, int y) {
+        if (p->OnMouseUp) Guarded([&] { Feed(hook, *p, [&] { p->OnMouseUp(p, b, s, x, y); }); });
     };
     return container;
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,10 @@
 
 class GLView;
 class ShapeWidget;
+
+// When a user's input reaches a control: just before its setter or event runs, and just after.
+enum class InputPhase { Before, After };
+using UserInputHook = std::function<void(TControl& control, InputPhase phase)>;
 
 class ControlBinder {
 public:
@@ -36,6 +41,11 @@ public:
     void Bind(TWinContainer& root, QWidget* rootWidget);
     // The controls are going away: stop mirroring them and stop feeding them input.
     void Unbind();
+
+    // Told of every input of the user's own (a thumb moved, a box ticked, an item picked, a
+    // key typed, a button or swatch pressed, the mouse in the view, which comes as its
+    // panel's), never of a change made by code.
+    UserInputHook OnUserInput;
 
 private:
     QWidget* BindControl(TControl& control, QWidget* parent);

@@ -10,7 +10,7 @@
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
 #include "qt/Program.h"
-#include "qt/ScriptPlayer.h"
+#include "qt/VideoRecording.h"
 
 namespace {
 
@@ -38,6 +38,7 @@ int RunKelvorin(int argc, char** argv) {
         case CommandLine::Headless:
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
+            if (!options.Record.empty()) return RecordVideo(options);
             return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
         case CommandLine::Window:
         case CommandLine::WindowScript:
@@ -50,11 +51,7 @@ int RunKelvorin(int argc, char** argv) {
     program.View()->KeepFrames = scripted;  // from the first frame on, for `snapshot`
     if (!program.Start()) return 0;
     program.Form()->SetOverlayOn(options.Overlay);
-    std::unique_ptr<ScriptPlayer> player;  // goes before the program and its form
-    if (scripted) {
-        player = std::make_unique<ScriptPlayer>(program, *program.View(), options.Script);
-        player->Start();
-    }
+    if (scripted) program.PlayScript(options.Script);
     program.Run();
     return 0;
 }

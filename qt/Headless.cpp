@@ -100,9 +100,9 @@ private:
 }  // namespace
 
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile,
-                bool overlay) {
+                bool overlay, const HeadlessFollowUp& then) {
     std::string text, error;
-    if (!ReadScriptFile(scriptFile, text, error)) {
+    if (!scriptFile.empty() && !ReadScriptFile(scriptFile, text, error)) {
         PrintError(FormatScriptFailure(scriptFile, {0, error}));
         return 1;
     }
@@ -133,13 +133,18 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         ScriptRunner runner(*form, text, services);
         const auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
         if (failure) PrintError(FormatScriptFailure(scriptFile, *failure));
+        int code = failure ? 1 : 0;
+        if (!failure && then) {
+            HeadlessRun run{*form, clock, services};
+            code = then(run);
+        }
         if (!eventsFile.empty()) {
             if (std::string e = track::SaveEvents(form->Tracking().Events(), eventsFile); !e.empty()) {
                 PrintError("kelvorin: --events: " + e);
                 return 1;
             }
         }
-        if (failure) return 1;
+        return code;
     } catch (const std::exception& e) {
         PrintError(std::string("kelvorin: ") + e.what());
         return 1;

@@ -5,7 +5,25 @@
 // not; a file that cannot be written is found before the script starts.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "script/Script.h"
+
+class TForm1;
+class VirtualTimerHost;
+
+// What a headless run lends the work that follows its script (a recording).
+struct HeadlessRun {
+    TForm1& Form;
+    VirtualTimerHost& Clock;
+    const ScriptServices& Services;  // LastFrame: the frame `snapshot` would write
+};
+// Runs once the script has run to its end (there is no script when scriptFile is empty);
+// its result is the exit code. An exception out of it is reported, as the script's are.
+using HeadlessFollowUp = std::function<int(HeadlessRun& run)>;
+
+// Without a failure in the script, `then` runs (a recording); the events file, if any, is
+// written at the very end, after it.
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile = {},
-                bool overlay = true);
+                bool overlay = true, const HeadlessFollowUp& then = {});

@@ -119,6 +119,7 @@ void MainWindow::Mirror(Prop what) {
 }
 
 void MainWindow::FinishClose() {
+    if (controls_) controls_->BeforeClose();  // never lose a recording of actions
     hide();
     Detach();
     if (OnClosed) OnClosed();

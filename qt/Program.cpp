@@ -4,6 +4,8 @@
 
 #include "qt/BitmapFile.h"
 #include "qt/MainWindow.h"
+#include "qt/ScriptPlayer.h"
+#include "qt/WindowControls.h"
 
 Program::Program(std::unique_ptr<GLView> view)
     : view_(view ? std::move(view) : std::make_unique<GLView>()), app_(view_.get()) {
@@ -17,12 +19,14 @@ Program::Program(std::unique_ptr<GLView> view)
 }
 
 Program::~Program() {
+    player_.reset();
     DestroyForm();
     // The view is a child of the window's native window; it goes before the window.
     view_.reset();
 }
 
 void Program::DestroyForm() {
+    player_.reset();
     if (MainWindow* w = Window()) w->Detach();
     form_.reset();
 }
@@ -35,6 +39,8 @@ bool Program::Start() {
     try {
         app_.Initialize();
         app_.CreateForm(form_, env);
+        if (MainWindow* w = Window(); w && w->Controls())
+            w->Controls()->OnPlayScript = [this](const std::string& file) { PlayScript(file); };
         return true;
     } catch (const std::exception& e) {
         app_.ShowException(e);
@@ -48,4 +54,11 @@ void Program::Run() {
     } catch (const std::exception& e) {
         app_.ShowException(e);
     }
+}
+
+void Program::PlayScript(const std::string& file) {
+    player_.reset();
+    if (!form_ || !view_) return;
+    player_ = std::make_unique<ScriptPlayer>(*this, *view_, file);
+    player_->Start();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/Form1.h"
 #include "qt/GLView.h"
@@ -11,6 +12,7 @@
 #include "qt/QtTimerHost.h"
 
 class MainWindow;
+class ScriptPlayer;
 
 class Program {
 public:
@@ -32,6 +34,11 @@ public:
     MainWindow* Window() const { return app_.MainForm(); }
     GLView* View() const { return view_.get(); }
 
+    // Plays a script in the window (--script FILE, File > Play script...); one that is
+    // playing stops first.
+    void PlayScript(const std::string& file);
+    ScriptPlayer* Player() const { return player_.get(); }
+
 private:
     void DestroyForm();
 
@@ -39,4 +46,5 @@ private:
     std::unique_ptr<GLView> view_;
     QtApplication app_;
     std::unique_ptr<TForm1> form_;
+    std::unique_ptr<ScriptPlayer> player_;  // goes before the form it plays on
 };

@@ -10,9 +10,11 @@
 #include <QStatusBar>
 
 #include "app/Form1.h"
+#include "qt/ActionRecorder.h"
 #include "qt/Guard.h"
 #include "qt/MainWindow.h"
 #include "qt/TrackPanels.h"
+#include "qt/WindowControls.h"
 #include "track/EventLog.h"
 
 QAction* MakeOverlayAction(TForm1& form, QObject* parent) {
@@ -75,6 +77,10 @@ TrackDocks::TrackDocks(MainWindow& window, TForm1& form)
     QMenu* view = window.ViewMenu();
     view->addSeparator();
     view->addAction(overlay_);
+    // The switch is the user's action: a recording of actions writes it as its command.
+    connect(overlay_, &QAction::triggered, this, [&window](bool on) {
+        if (window.Controls()) window.Controls()->Recorder().Command(on ? "overlay on" : "overlay off");
+    });
     QAction* wafers = wafersDock_->toggleViewAction();
     wafers->setText(QStringLiteral("&Wafers panel"));
     wafers->setShortcut(QKeySequence(Qt::Key_F9));

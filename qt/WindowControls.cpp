@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include "app/Playback.h"
 #include "app/ViewControl.h"
 #include "motion/Transfer.h"
+#include "qt/ActionRecorder.h"
 #include "qt/GLView.h"
 #include "qt/Guard.h"
 #include "qt/MainWindow.h"
@@ -35,6 +37,25 @@ constexpr Qt::KeyboardModifiers kNone = Qt::NoModifier;
 constexpr int kRefreshMs = 250;
 
 QString Q(const char* text) { return QString::fromUtf8(text); }
+
+// The commands a recording of actions writes as they are (File > Record actions); Play /
+// Pause, a seek and a change of speed are written by what they did.
+struct RecordedCommand {
+    WindowCommand command;
+    const char* line;
+};
+// clang-format off
+constexpr RecordedCommand kRecordedCommands[] = {
+    {C::StepTick,  "step"},
+    {C::NextStep,  "step next"},
+    {C::ResetView, "view reset"},
+    {C::ViewTop,   "view top"},
+    {C::ViewFront, "view front"},
+    {C::ViewSide,  "view side"},
+    {C::ViewIso,   "view iso"},
+    {C::ViewFit,   "view fit"},
+};
+// clang-format on
 
 }  // namespace
 
@@ -72,11 +93,21 @@ QString KeysHelpText() {
 }
 
 WindowControls::WindowControls(MainWindow& window, TForm1& form, GLView* view)
-    : window_(window), form_(form), view_(view), pictureFolder_(QDir::currentPath()) {
+    : RecorderProgram(QCoreApplication::applicationFilePath()),
+      window_(window),
+      form_(form),
+      view_(view),
+      pictureFolder_(QDir::currentPath()),
+      design_(CaptureValues(form)),
+      recorder_(std::make_unique<ActionRecorder>(form, design_)) {
     MakeMenus();
     MakeStatusBar();
+    window_.Binder().OnUserInput = [this](TControl& c, InputPhase phase) { recorder_->UserInput(c, phase); };
     if (view) {
-        view->OnWheel = [this](int notches) { Guarded([&] { viewcontrol::Wheel(form_, notches); }); };
+        view->OnWheel = [this](int notches) {
+            Record("wheel " + std::to_string(notches));
+            Guarded([&] { viewcontrol::Wheel(form_, notches); });
+        };
         view->OnKey = [this](int key, Qt::KeyboardModifiers m) { return Key(key, m); };
     }
     QObject::connect(&refresh_, &QTimer::timeout, &context_, [this] { Refresh(); });
@@ -86,6 +117,7 @@ WindowControls::WindowControls(MainWindow& window, TForm1& form, GLView* view)
 
 WindowControls::~WindowControls() {
     refresh_.stop();
+    window_.Binder().OnUserInput = nullptr;
     if (view_) {
         view_->OnWheel = nullptr;
         view_->OnKey = nullptr;
@@ -117,6 +149,11 @@ void WindowControls::MakeMenus() {
     add(file, C::SavePicture, "&Save picture...");
     add(file, C::CopyPicture, "&Copy picture");
     file->addSeparator();
+    add(file, C::RecordVideo, "Record &video...");
+    add(file, C::RecordActions, "&Record actions");
+    add(file, C::StopRecording, "S&top recording...")->setEnabled(false);
+    add(file, C::PlayScript, "&Play script...");
+    file->addSeparator();
     add(file, C::Exit, "E&xit");
 
     QMenu* v = window_.ViewMenu();
@@ -142,7 +179,11 @@ void WindowControls::MakeMenus() {
         a->setCheckable(true);
         a->setData(q);
         speeds_->addAction(a);
-        QObject::connect(a, &QAction::triggered, &context_, [this, q] { Guarded([&] { playback::SetSpeed(form_, q); }); Refresh(); });
+        QObject::connect(a, &QAction::triggered, &context_, [this, q] {
+            if (q != form_.Playback.SpeedQuarters) Record("speed " + playback::SpeedName(q));
+            Guarded([&] { playback::SetSpeed(form_, q); });
+            Refresh();
+        });
     }
     add(p, C::Faster, "&Faster");
     add(p, C::Slower, "S&lower");
@@ -173,7 +214,13 @@ void WindowControls::MakeStatusBar() {
     size_ = new QLabel;
     size_->setObjectName(QStringLiteral("StatusViewSize"));
     size_->setToolTip(QStringLiteral("The view's size in device pixels (what a saved picture has)"));
+    recording_ = new QLabel;
+    recording_->setObjectName(QStringLiteral("StatusRecording"));
+    recording_->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    recording_->setToolTip(QStringLiteral("Your actions are being recorded (File > Stop recording... saves them)"));
+    recording_->hide();
     bar->addWidget(caption_, 1);
+    bar->addPermanentWidget(recording_);  // a message never hides it
     bar->addPermanentWidget(state_);
     bar->addPermanentWidget(seek_);
     bar->addPermanentWidget(fps_);
@@ -191,7 +238,18 @@ bool WindowControls::Key(int key, Qt::KeyboardModifiers modifiers) {
     return false;
 }
 
+void WindowControls::Record(const std::string& line) { recorder_->Command(line); }
+
 void WindowControls::Run(WindowCommand command) {
+    // What a recording of actions writes for it: the command as it is, or what Play /
+    // Pause does now, or the speed it comes to.
+    for (const RecordedCommand& r : kRecordedCommands)
+        if (r.command == command) Record(r.line);
+    if (command == C::PlayPause)
+        Record(!playback::Running(form_) ? "click " + form_.Btn_AnimationStart->Name()
+               : playback::Paused(form_) ? "resume"
+                                         : "pause");
+    const int speed = form_.Playback.SpeedQuarters;
     Guarded([&] {
         switch (command) {
             case C::PlayPause: playback::PlayPause(form_); break;
@@ -219,8 +277,16 @@ void WindowControls::Run(WindowCommand command) {
             case C::ShowKeys:
                 QMessageBox::information(&window_, QStringLiteral("Kelvorin keys"), KeysHelpText());
                 break;
+            case C::RecordVideo: AskAndRecordVideo(); break;
+            case C::RecordActions:
+                recorder_->Start();
+                window_.statusBar()->showMessage(QStringLiteral("Recording your actions"), 3000);
+                break;
+            case C::StopRecording: SaveRecordingAs(); break;
+            case C::PlayScript: PlayScript(); break;
         }
     });
+    if (form_.Playback.SpeedQuarters != speed) Record("speed " + playback::SpeedName(form_.Playback.SpeedQuarters));
     if (!form_.Closed()) Refresh();
 }
 
@@ -243,6 +309,7 @@ void WindowControls::GoToStep() {
 
 // A seek late in a long run replays many cycles: the cursor says the window is busy.
 void WindowControls::Seek(int step) {
+    Record("seek " + std::to_string(step + 1));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Guarded([&] { playback::Seek(form_, step); });
     QApplication::restoreOverrideCursor();
@@ -321,6 +388,12 @@ void WindowControls::Refresh() {
     }
     for (QAction* a : speeds_->actions()) a->setChecked(a->data().toInt() == form_.Playback.SpeedQuarters);
     if (QAction* full = Action(C::FullScreen)) full->setChecked(window_.isFullScreen());
+    const bool recording = recorder_->Recording();
+    Action(C::RecordActions)->setEnabled(!recording);
+    Action(C::StopRecording)->setEnabled(recording);
+    Action(C::PlayScript)->setEnabled(static_cast<bool>(OnPlayScript));
+    recording_->setVisible(recording);
+    if (recording) recording_->setText(QStringLiteral("\u25CF Recording (%1)").arg(recorder_->Actions()));
 
     // Frames per second over the last refresh, while something moves.
     const int frames = view_ ? view_->FramesPresented() : 0;
@@ -330,4 +403,83 @@ void WindowControls::Refresh() {
                                    : QString());
     fpsFrames_ = frames;
     size_->setText(view_ ? QStringLiteral("%1 x %2 px").arg(view_->Width()).arg(view_->Height()) : QString());
+}
+
+//-----------------------------------------------------------------------------
+// Recording
+//-----------------------------------------------------------------------------
+
+void WindowControls::AskAndRecordVideo() {
+    VideoRequest request;
+    request.Out = QDir(pictureFolder_).filePath(
+        QStringLiteral("kelvorin-%1.mp4").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    // The view's own size, even for H.264.
+    request.Width = view_ ? std::max(2, view_->Width() & ~1) : 598;
+    request.Height = view_ ? std::max(2, view_->Height() & ~1) : 300;
+    if (!AskVideoRequest(&window_, request)) return;
+    pictureFolder_ = QFileInfo(request.Out).absolutePath();
+    QString message;
+    const VideoOutcome outcome = RecordVideo(request, message);
+    if (outcome == VideoOutcome::Failed) {
+        QMessageBox::critical(&window_, QStringLiteral("Record video"), message);
+    } else {
+        window_.statusBar()->showMessage(message, 5000);
+    }
+}
+
+VideoOutcome WindowControls::RecordVideo(const VideoRequest& request, QString& message) {
+    // A fresh window brought to this one's controls, and its transfer to where this one's stands.
+    std::string setup = "# Kelvorin: the window as it stood when the video was asked for\n";
+    for (const std::string& line : SetupLines(form_, design_)) setup += line + "\n";
+    for (const std::string& line : RunLines(form_)) setup += line + "\n";
+    return RecordVideoWithProgress(&window_, RecorderProgram, request, setup, message);
+}
+
+bool WindowControls::SaveRecordingAs() {
+    const QString suggested = QDir(pictureFolder_).filePath(QStringLiteral("kelvorin-actions-%1.kvs")
+                                                                .arg(QDateTime::currentDateTime().toString(
+                                                                    QStringLiteral("yyyyMMdd-HHmmss"))));
+    QFileDialog dialog(&window_, QStringLiteral("Save the recorded actions"), suggested,
+                       QStringLiteral("Kelvorin scripts (*.kvs)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("kvs"));
+    dialog.selectFile(suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const QString path = dialog.selectedFiles().first();
+    QString error;
+    if (!recorder_->Save(path, error)) {
+        QMessageBox::critical(&window_, QStringLiteral("Kelvorin"),
+                              QStringLiteral("The actions were not saved to %1: %2.\nThe recording goes on; "
+                                             "choose another folder or name.")
+                                  .arg(QDir::toNativeSeparators(path), error));
+        return false;
+    }
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    window_.statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(path)), 4000);
+    Refresh();
+    return true;
+}
+
+void WindowControls::BeforeClose() {
+    while (recorder_->Recording()) {
+        const auto answer = QMessageBox::question(
+            &window_, QStringLiteral("Kelvorin"),
+            QStringLiteral("Your actions are being recorded (%1 so far). Save them before Kelvorin closes?")
+                .arg(recorder_->Actions()),
+            QMessageBox::Save | QMessageBox::Discard, QMessageBox::Save);
+        if (answer == QMessageBox::Discard) {
+            recorder_->Discard();
+        } else {
+            SaveRecordingAs();  // until saved, or the user says to discard them
+        }
+    }
+}
+
+void WindowControls::PlayScript() {
+    if (!OnPlayScript) return;
+    const QString path = QFileDialog::getOpenFileName(&window_, QStringLiteral("Play script"), pictureFolder_,
+                                                      QStringLiteral("Kelvorin scripts (*.kvs);;All files (*)"));
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    OnPlayScript(path.toStdString());
 }

@@ -14,8 +14,14 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "qt/VideoDialog.h"
+#include "script/Recorder.h"
+
+class ActionRecorder;
 class GLView;
 class MainWindow;
 class QAction;
@@ -28,6 +34,7 @@ enum class WindowCommand {
     PlayPause, StepTick, NextStep, GoToStep, Faster, Slower,
     ResetView, ViewTop, ViewFront, ViewSide, ViewIso, ViewFit, FullScreen,
     SavePicture, CopyPicture, Exit, ShowKeys,
+    RecordVideo, RecordActions, StopRecording, PlayScript,
 };
 
 // A key of the window: what it does, and where it works. View keys work while the 3D
@@ -58,6 +65,15 @@ public:
 
     QAction* Action(WindowCommand command) const;
 
+    // Recording (qt/ActionRecorder.h, qt/VideoDialog.h).
+    ActionRecorder& Recorder() { return *recorder_; }
+    // Films a request without asking for it (File > Record video... asks first).
+    VideoOutcome RecordVideo(const VideoRequest& request, QString& message);
+    // The window is closing: a recording of actions under way is offered for saving.
+    void BeforeClose();
+    QString RecorderProgram;  // the program that films: this one, unless a test says otherwise
+    std::function<void(const std::string& file)> OnPlayScript;  // File > Play script...; unset: not offered
+
     static constexpr int kMinClientWidth = 470;  // "Show Detail" and "Exit" keep clear of "Back Color"
     static constexpr int kMinViewHeight = 60;
 
@@ -71,6 +87,10 @@ private:
     void Seek(int step);  // a row of the step table
     void ChangeSpeed(int direction);
     bool Picture(QImage& image);
+    void AskAndRecordVideo();
+    bool SaveRecordingAs();  // asks where; false when not saved (the recording goes on)
+    void PlayScript();
+    void Record(const std::string& line);  // a menu, key or wheel action, while recording
 
     MainWindow& window_;
     TForm1& form_;
@@ -78,10 +98,12 @@ private:
     QObject context_;  // owns the connections and timers; goes first
     std::vector<std::pair<WindowCommand, QAction*>> actions_;
     QActionGroup* speeds_ = nullptr;
-    QLabel *caption_ = nullptr, *state_ = nullptr, *fps_ = nullptr, *size_ = nullptr;
+    QLabel *caption_ = nullptr, *state_ = nullptr, *fps_ = nullptr, *size_ = nullptr, *recording_ = nullptr;
     QSlider* seek_ = nullptr;
     QTimer refresh_;
     QElapsedTimer fpsClock_;
     int fpsFrames_ = 0;
     QString pictureFolder_;
+    std::vector<ControlValue> design_;  // the form's values as it started
+    std::unique_ptr<ActionRecorder> recorder_;
 };

@@ -8,6 +8,7 @@
 
 #include "qt/CommandLine.h"
 #include "qt/PngImage.h"
+#include "qt/VideoRecording.h"
 
 namespace {
 
@@ -76,8 +77,8 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--script", "a", "--script", "b"}, "--script given twice"},
         {{"--headless", "--headless", "--script", "a"}, "--headless given twice"},
         {{"--headless", "--script", "a", "--size", "1x1", "--size", "1x1"}, "--size given twice"},
-        {{"--headless"}, "--headless needs --script FILE"},
-        {{"--headless", "--size", "10x10"}, "--headless needs --script FILE"},
+        {{"--headless"}, "--headless needs --script FILE or --record OUT"},
+        {{"--headless", "--size", "10x10"}, "--headless needs --script FILE or --record OUT"},
         {{"--script", "a", "--size", "800x600"}, "--size goes with --headless"},
         {{"--headless", "--script", "a", "--size", "0x300"}, size + "'0x300'"},
         {{"--headless", "--script", "a", "--size", "4097x300"}, size + "'4097x300'"},
@@ -99,6 +100,105 @@ TEST(CommandLine, MistakesAreNamed) {
         EXPECT_EQ(cl.What, CommandLine::Bad) << c.error;
         EXPECT_EQ(cl.Error, c.error);
     }
+}
+
+TEST(CommandLine, RecordingOptions) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> args;
+        std::string record, script;
+        int width, height, fps, cycles;
+        std::int64_t ticks;
+        bool progress;
+    };
+    const Case cases[] = {
+        {"defaults", {"--headless", "--record", "a.mp4"}, "a.mp4", "", 598, 300, 25, 1, 0, false},
+        {"everything", {"--record=v.mp4", "--headless", "--size", "1280x720", "--fps", "30", "--cycles", "3", "--script",
+                        "set-up.kvs", "--progress"},
+         "v.mp4", "set-up.kvs", 1280, 720, 30, 3, 0, true},
+        {"ticks into a folder, odd size", {"--headless", "--record", "frames/", "--ticks=40", "--size", "99x77"},
+         "frames/", "", 99, 77, 25, 1, 40, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine cl = Parse(c.args);
+        ASSERT_EQ(cl.What, CommandLine::Headless) << cl.Error;
+        EXPECT_EQ(cl.Record, c.record);
+        EXPECT_EQ(cl.Script, c.script);
+        EXPECT_EQ(cl.Width, c.width);
+        EXPECT_EQ(cl.Height, c.height);
+        EXPECT_EQ(cl.Fps, c.fps);
+        EXPECT_EQ(cl.Cycles, c.cycles);
+        EXPECT_EQ(cl.Ticks, c.ticks);
+        EXPECT_EQ(cl.Progress, c.progress);
+    }
+}
+
+TEST(CommandLine, RecordingMistakesAreNamed) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--record", "a.mp4"}, "--record goes with --headless (in the window: File > Record video...)"},
+        {{"--headless", "--record"}, "--record needs OUT.mp4 or a folder OUT/"},
+        {{"--headless", "--record", "a.mp4", "--record", "b.mp4"}, "--record given twice"},
+        {{"--headless", "--script", "a", "--fps", "30"}, "--fps goes with --record"},
+        {{"--headless", "--script", "a", "--ticks", "3"}, "--ticks goes with --record"},
+        {{"--headless", "--script", "a", "--progress"}, "--progress goes with --record"},
+        {{"--headless", "--record", "a.mp4", "--progress=1"}, "--progress takes no value"},
+        {{"--headless", "--record", "a.mp4", "--fps", "121"}, "--fps takes a whole number from 1 to 120, not '121'"},
+        {{"--headless", "--record", "a.mp4", "--fps", "2.5"}, "--fps takes a whole number from 1 to 120, not '2.5'"},
+        {{"--headless", "--record", "a.mp4", "--cycles", "0"}, "--cycles takes a whole number from 1 to 1000, not '0'"},
+        {{"--headless", "--record", "a.mp4", "--ticks", "-4"}, "--ticks takes a whole number from 1 to 1091000, not '-4'"},
+        {{"--headless", "--record", "a.mp4", "--ticks", "4", "--cycles", "1"},
+         "--cycles and --ticks both say how long: give one"},
+        {{"--headless", "--record", "a.mp4", "--size", "599x300"},
+         "an H.264 video needs an even width and height, not 599x300: 598x300 would do (PNG frames take any size)"},
+        {{"--headless", "--record", "a.mp4", "--size", "1x1"},
+         "an H.264 video needs an even width and height, not 1x1: 2x2 would do (PNG frames take any size)"},
+        {{"--headless", "--record", "a.webm"},
+         "a recording is written as OUT.mp4, or as PNG frames into a folder (OUT/), not as a.webm"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = Parse(c.args);
+        EXPECT_EQ(cl.What, CommandLine::Bad) << c.error;
+        EXPECT_EQ(cl.Error, c.error);
+    }
+}
+
+// How many frames a recording takes, and when each is taken.
+TEST(Recording, FramesCoverTheTransferAtItsSpeed) {
+    struct Case {
+        const char* name;
+        std::int64_t ticks;
+        int interval, quarters, fps;
+        std::int64_t frames;
+    };
+    const Case cases[] = {
+        {"a cycle", 1091, 50, 4, 25, 1364},  // 54.55 s: the last frame starts at 54.52 s
+        {"a cycle with x2", 1091, 25, 4, 25, 682},
+        {"a cycle at speed 4", 1091, 50, 16, 25, 341},
+        {"a cycle at speed 1/4", 1091, 50, 1, 25, 5455},
+        {"two seconds", 40, 50, 4, 25, 50},
+        {"two seconds at 30", 40, 50, 4, 30, 60},
+        {"one tick at 1 a second", 1, 50, 4, 1, 1},
+        {"25 cycles at 120", 25 * 1091, 50, 4, 120, 163650},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RecordingFrames(c.ticks, c.interval, c.quarters, c.fps), c.frames) << c.name;
+
+    // At 30 a second the times fall between whole ms; each comes from its own frame number.
+    EXPECT_EQ(FrameTimeMs(1, 30), 33);
+    EXPECT_EQ(FrameTimeMs(2, 30), 66);
+    EXPECT_EQ(FrameTimeMs(3, 30), 100);
+    EXPECT_EQ(FrameTimeMs(30 * 3600, 30), 3600 * 1000) << "an hour later, not a frame off";
+}
+
+TEST(Recording, ProgressSaysHowFarAndHowLong) {
+    EXPECT_EQ(ProgressText(0, 1364, 0.2), "0%  0/1364 frames  0:00 elapsed");
+    EXPECT_EQ(ProgressText(341, 1364, 10.0), "25%  341/1364 frames  0:10 elapsed  0:30 left");
+    EXPECT_EQ(ProgressText(1364, 1364, 41.6), "100%  1364/1364 frames  0:42 elapsed");
+    EXPECT_EQ(ProgressText(1, 163650, 2.0), "0%  1/163650 frames  0:02 elapsed  90:54:58 left");
 }
 
 // The view is cleared with alpha 0: the file must still show the colours, opaque.

@@ -1,0 +1,177 @@
+// Recording as script lines: every value line reads back through the runner as the value
+// it was written from, the set-up lines take a fresh window to another window's state,
+// and the recorder's waits add up to the session's real time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Playback.h"
+#include "script/Dump.h"
+#include "script/Recorder.h"
+#include "script/Script.h"
+#include "tests/app/FormFixture.h"
+
+namespace {
+
+// Checks and runs a script on a form and its clock: "" or "LINE: message".
+std::string Play(TForm1& form, VirtualTimerHost& clock, const std::string& text) {
+    ScriptRunner runner(form, text);
+    const auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
+    return failure ? std::to_string(failure->Line) + ": " + failure->Message : "";
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    return text;
+}
+
+// A second window, started as the program starts one.
+struct FreshForm {
+    VirtualTimerHost clock;
+    std::unique_ptr<TForm1> form;
+    FreshForm() {
+        FormEnvironment env;
+        env.Timers = &clock;
+        form = std::make_unique<TForm1>(env);
+        form->OnCreate(form.get());
+        form->OnShow(form.get());
+    }
+};
+
+// Everything a script can reach, frames aside (each window counts its own).
+Json Comparable(const TForm1& f) {
+    Json all = DumpForm(f);
+    Json out;
+    for (const char* part : {"controls", "state", "lights", "playback", "overlay"}) out.Add(part, *all.Member(part));
+    return out;
+}
+
+using Recording = FormFixture;
+
+TEST_F(Recording, AnEditsTextReadsBackAsItWasWritten) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"one word", "Wafer"},
+        {"inner spaces", "two  words"},
+        {"leading space", " lead"},
+        {"trailing tab", "trail\t"},
+        {"empty", ""},
+        {"a hash", "a #b"},
+        {"hash first", "#first"},
+        {"quotes", "say \"hi\""},
+        {"quote first", "\"q"},
+        {"backslash", "C:\\tool\\"},
+        {"UTF-8", "Ätzkammer °C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->Edt_TextData->SetText(c.text);
+        const std::string line = ValueLine(*form->Edt_TextData);
+        form->Edt_TextData->SetText("something else");
+        ASSERT_EQ(Play(*form, clock, line), "") << line;
+        EXPECT_EQ(form->Edt_TextData->Text(), c.text) << line;
+    }
+    form->Edt_TextData->SetText("bell\a");
+    EXPECT_EQ(ValueLine(*form->Edt_TextData), "") << "no line carries a control character";
+}
+
+TEST_F(Recording, ValueLinesOfEachKind) {
+    form->Tkb_X_Angle->SetPosition(-450);
+    form->Chk_DrawFloor->SetChecked(false);
+    form->Cmb_TM_GV1->SelectAsUser(2);
+    form->Shp_Color_Wafer->SetBrushColor(0x0A0B0C);
+    EXPECT_EQ(ValueLine(*form->Tkb_X_Angle), "set Tkb_X_Angle -450");
+    EXPECT_EQ(ValueLine(*form->Chk_DrawFloor), "set Chk_DrawFloor off");
+    EXPECT_EQ(ValueLine(*form->Cmb_TM_GV1), "set Cmb_TM_GV1 2");
+    EXPECT_EQ(ValueLine(*form->Shp_Color_Wafer), "color Shp_Color_Wafer 0x0A0B0C");
+    EXPECT_EQ(ValueLine(*form->Btn_AnimationStart), "") << "a button has no value";
+    EXPECT_EQ(ValueLine(*form->Lbl_Zoom), "") << "nor has a label";
+}
+
+TEST_F(Recording, NothingChangedNeedsNoSetUp) {
+    const auto design = CaptureValues(*form);
+    EXPECT_EQ(SetupLines(*form, design), std::vector<std::string>{});
+}
+
+// The window a user has worked on, and a fresh one given its set-up lines, dump alike.
+// The changes include handlers that move other controls: "Ortho" re-ranges the zoom, a
+// taught pose moves the robot's sliders (one of them then dragged back to its design
+// value, which only setting every slider after the pose reproduces).
+TEST_F(Recording, SetUpLinesBringAFreshWindowToTheSameState) {
+    const auto design = CaptureValues(*form);
+    const int designZ = form->Tkb_RBT1_ZAxis->Position();
+    form->Chk_Ortho->SetChecked(true);
+    form->Tkb_Zoom->SetPosition(120);
+    form->Cmb_RBT1_Slot->SelectAsUser(4);
+    form->Cmb_RBT1_Pos->SelectAsUser(3);
+    ASSERT_NE(form->Tkb_RBT1_ZAxis->Position(), designZ);
+    form->Tkb_RBT1_ZAxis->SetPosition(designZ);
+    form->Chk_DrawText->SetChecked(true);
+    form->Edt_TextData->SetText("PM #1 \"hot\"");
+    form->Shp_Color_Back->SetBrushColor(0x203040);
+    form->Cmb_PM1_Pin->SelectAsUser(0);
+    form->Chk_PM1_Plasma->SetChecked(true);
+    form->Chk_x2->SetChecked(true);
+    ASSERT_TRUE(playback::SetSpeed(*form, 2));
+    form->SetOverlayOn(false);
+
+    const std::vector<std::string> lines = SetupLines(*form, design);
+    FreshForm fresh;
+    ASSERT_EQ(Play(*fresh.form, fresh.clock, Joined(lines)), "") << Joined(lines);
+    EXPECT_EQ(Comparable(*fresh.form).Write(), Comparable(*form).Write()) << Joined(lines);
+}
+
+TEST_F(Recording, RunLinesStartTheTransferWhereItStands) {
+    EXPECT_EQ(RunLines(*form), std::vector<std::string>{}) << "stopped";
+    form->Btn_AnimationStart->Click();
+    ASSERT_TRUE(playback::Seek(*form, 26));
+    ASSERT_TRUE(playback::Pause(*form));
+    EXPECT_EQ(RunLines(*form), (std::vector<std::string>{"click Btn_AnimationStart", "seek 27", "pause"}));
+
+    FreshForm fresh;
+    ASSERT_EQ(Play(*fresh.form, fresh.clock, Joined(RunLines(*form))), "");
+    EXPECT_EQ(Comparable(*fresh.form).Write(), Comparable(*form).Write());
+}
+
+TEST(ScriptRecorder, WaitsFollowTheRoundedTimesOfTheActions) {
+    ScriptRecorder r;
+    r.Start(1000, {"set Chk_x2 on"});
+    r.Add(1004, "click Btn_AnimationStart");  // 4 ms in: rounds to 0, no wait
+    r.Add(1016, "set Tkb_Zoom 10");           // 20
+    r.Add(1024, "set Tkb_Zoom 20");           // 20 again: no wait, however many such steps
+    r.Add(1031, "set Edt_TextData a", "Edt_TextData");
+    r.Add(1100, "set Edt_TextData ab", "Edt_TextData");  // typing on: one line, at the last key
+    r.Add(2345, "view top");
+    EXPECT_EQ(r.Actions(), 5);
+    EXPECT_EQ(r.Text(2500, {"recorded in a test"}),
+              "# recorded in a test\n"
+              "set Chk_x2 on\n"
+              "click Btn_AnimationStart\n"
+              "wait 20\n"
+              "set Tkb_Zoom 10\n"
+              "set Tkb_Zoom 20\n"
+              "wait 80\n"
+              "set Edt_TextData ab\n"
+              "wait 1250\n"
+              "view top\n"
+              "wait 150\n");
+}
+
+// However the actions fall, the waits add up to the session's length, rounded once.
+TEST(ScriptRecorder, ManySmallGapsDoNotDrift) {
+    ScriptRecorder r;
+    r.Start(0);
+    for (int i = 1; i <= 1000; ++i) r.Add(i * 7, "set Tkb_Zoom " + std::to_string(i % 100));
+    const std::string text = r.Text(7003);
+    std::int64_t waited = 0;
+    for (std::size_t at = text.find("wait "); at != std::string::npos; at = text.find("wait ", at + 1))
+        waited += std::stoll(text.substr(at + 5));
+    EXPECT_EQ(waited, 7000);
+}
+
+}  // namespace
