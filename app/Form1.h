@@ -11,22 +11,35 @@
 // [SECTION] Animation and robot test               -> app/Animation.cpp, app/FormActuators.cpp (the tables: motion/)
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "gl/Surface.h"
 #include "motion/Transfer.h"
+#include "scene/FramePresenter.h"
 #include "scene/SceneState.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
 
-// What a front end hands the window: who runs its timers, where it draws, who reads bitmaps.
+// How the frames a handler asks for reach the view.
+enum class Presenting {
+    EachFrame,     // each frame is drawn and presented as it is asked for
+    OncePerEvent,  // each is counted; the last one is drawn and presented by PresentPending
+};
+
+// What a front end hands the window: who runs its timers, where it draws, who reads
+// bitmaps, and how its frames are presented.
 struct FormEnvironment {
     TimerHost* Timers = nullptr;  // null: timers never fire
     Surface* View = nullptr;      // null: frames are counted but drawn nowhere
     BitmapReader ReadBitmap;      // null: a listed bitmap that exists cannot be read (an error)
+    Presenting Present = Presenting::EachFrame;
+    // OncePerEvent: a frame now waits for PresentPending, and none did before (the
+    // window asks its view for an update; a headless run presents after each event).
+    std::function<void()> FramePending;
 };
 
 class TForm1 : public TForm, public SceneState {
@@ -47,7 +60,12 @@ public:
     ~TForm1() override;
 
     Surface* ViewSurface() const { return env_.View; }
-    int FramesDrawn() const { return framesDrawn_; }  // frames presented since construction
+    int FramesDrawn() const { return framesDrawn_; }          // frames asked for (DrawScene) since construction
+    int FramesPresented() const { return framesPresented_; }  // frames drawn on the view and presented
+    // The event has ended: the last frame asked for since the last present, if any, is
+    // drawn and presented. True when a frame was presented. EachFrame: nothing waits.
+    bool PresentPending();
+    bool HasPendingFrame() const { return presenter_.Pending(); }
     bool WasActive = false;                           // the window's active state at the last check
 
     //-------------------------------------------------------------------------
@@ -137,7 +155,7 @@ public:
     // [SECTION] Scene state and drawing
     //-------------------------------------------------------------------------
     void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
-    void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state
+    void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state (or kept, OncePerEvent)
 
     //-------------------------------------------------------------------------
     // [SECTION] View navigation
@@ -198,5 +216,7 @@ private:
     motion::TransferEngine transfer_;  // the transfer's memory of the current step
     std::vector<std::unique_ptr<TTimer>> timers_;
     std::unique_ptr<TColorDialog> colorDialog_;
+    FramePresenter presenter_;
     int framesDrawn_ = 0;
+    int framesPresented_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/Format.h"
 #include "gl/Lights.h"
 #include "scene/Frame.h"
+#include "scene/FramePresenter.h"
 #include "scene/Layout.h"
 
 namespace {
@@ -150,9 +151,20 @@ void TForm1::ReadControls() {
 }
 
 // The frame reads the controls once, here, and draws from the state alone. It counts as
-// drawn even when there is nowhere to draw it.
+// drawn even when there is nowhere to draw it, and when it is kept for the event's end.
 void TForm1::DrawScene() {
     ReadControls();
-    RenderFrame(*this, ViewSurface());
     ++framesDrawn_;
+    if (env_.Present == Presenting::EachFrame) {
+        if (RenderFrame(*this, ViewSurface())) ++framesPresented_;
+        return;
+    }
+    const bool waiting = presenter_.Pending();
+    if (presenter_.Ask(*this, ViewSurface()) && !waiting && env_.FramePending) env_.FramePending();
+}
+
+bool TForm1::PresentPending() {
+    if (!presenter_.Present(ViewSurface())) return false;
+    ++framesPresented_;
+    return true;
 }

@@ -3,11 +3,14 @@
 # headless scripts with two builds of the program and compares what they wrote, byte for
 # byte (pictures as PNG, state dumps as JSON with their frame counts).
 #
-#   tests/golden/compare.sh OLD_KELVORIN NEW_KELVORIN
-#   tests/golden/compare.sh --rev REV [NEW_KELVORIN]   builds REV in a scratch worktree first
+#   tests/golden/compare.sh [--ignore KEY]... OLD_KELVORIN NEW_KELVORIN
+#   tests/golden/compare.sh [--ignore KEY]... --rev REV [NEW_KELVORIN]   builds REV in a scratch worktree first
 #
 # NEW_KELVORIN defaults to build/qt/kelvorin. Exit 0 when everything is identical, 1 with
 # the list of files that differ (both copies are kept under the scratch folder printed).
+# --ignore KEY leaves a top-level number of the dumps out of the comparison (on both
+# sides), for a build that adds one: `--ignore presented` against a build from before
+# frames were presented once per event. Everything else in the dumps is still compared.
 # The set: the start view at two sizes; every ATM and VAC pose and a slot change; the
 # transfer at x1 every fifth tick of one cycle and at x2 over real timer waits; frame-only,
 # lights off, ortho turned and shifted, both plasma glows, recoloured swatches, see-through,
@@ -15,6 +18,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
+
+ignored=()
+while [ "${1:-}" = --ignore ]; do
+  ignored+=("${2:?"--ignore needs a KEY"}")
+  shift 2
+done
 
 scratch=$(mktemp -d /tmp/kelvorin-golden.XXXXXX)
 if [ "${1:-}" = --rev ]; then
@@ -182,12 +191,22 @@ for side in old new; do
 done
 
 # --- comparing -------------------------------------------------------------------------
+# A dump holds one member a line, two spaces in for the top level.
+same() {  # same OLD NEW
+  if [[ ${#ignored[@]} -eq 0 || $1 != *.json ]]; then
+    cmp -s "$1" "$2"
+    return
+  fi
+  local pattern
+  pattern="^  \"($(IFS='|'; echo "${ignored[*]}"))\": "
+  cmp -s <(grep -Ev "$pattern" "$1") <(grep -Ev "$pattern" "$2" 2>/dev/null)
+}
 count=0
 differ=()
 while IFS= read -r -d '' f; do
   rel=${f#"$scratch/old/"}
   count=$((count + 1))
-  cmp -s "$f" "$scratch/new/$rel" || differ+=("$rel")
+  same "$f" "$scratch/new/$rel" || differ+=("$rel")
 done < <(find "$scratch/old" -type f \( -name '*.png' -o -name '*.json' \) -print0 | sort -z)
 newcount=$(find "$scratch/new" -type f \( -name '*.png' -o -name '*.json' \) | wc -l)
 if [ "$count" -ne "$newcount" ]; then
@@ -199,5 +218,9 @@ if ((${#differ[@]})); then
   printf '  %s\n' "${differ[@]}"
   exit 1
 fi
-echo "all $count pictures and dumps identical"
+if ((${#ignored[@]})); then
+  echo "all $count pictures and dumps identical (dumps without: ${ignored[*]})"
+else
+  echo "all $count pictures and dumps identical"
+fi
 rm -rf "$scratch/old" "$scratch/new"
