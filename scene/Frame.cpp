@@ -18,18 +18,25 @@ constexpr float kFloorTile = 0.5f;
 constexpr TColor kFloorEven = 0xF8F8F8;  // the tile at the origin
 constexpr TColor kFloorOdd = 0xFFC0C0;   // red and green 192, blue 255
 
+// Each tile is a draw of its own under a matrix of its own, and most of the floor lies
+// outside the view: a tile wholly outside is not sent, since OpenGL would clip it away.
+// When the last tile is one of them, the colour and normal it would have left are.
 void DrawFloor(const SceneState& s) {
     ShapeParam tile = ModuleShape(s);
     tile.SizeX = tile.SizeY = kFloorTile;
     tile.Frame = false;  // the floor never has outlines
+    const ClipMatrix view = CurrentClipMatrix();
+    bool skipped = false;
     for (int i = 0; i < kFloorTiles; ++i) {
         for (int j = 0; j < kFloorTiles; ++j) {
             tile.FillColor = (i + j) % 2 ? kFloorOdd : kFloorEven;
             tile.PosX = (i - kFloorTiles / 2) * kFloorTile;
             tile.PosY = (j - kFloorTiles / 2) * kFloorTile;
-            DrawPlane(tile);
+            skipped = PlaneOutside(view, tile);
+            if (!skipped) DrawPlane(tile);
         }
     }
+    if (skipped) SkipPlane(tile);
 }
 
 bool TextShown(const SceneState& s, bool locked) {
