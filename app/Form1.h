@@ -21,6 +21,7 @@
 #include "app/PlaybackState.h"
 #include "gl/Surface.h"
 #include "motion/Transfer.h"
+#include "scene/FramePresenter.h"
 #include "scene/Overlay.h"
 #include "scene/SceneState.h"
 #include "track/Monitor.h"
@@ -28,11 +29,22 @@
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
 
-// What a front end hands the window: who runs its timers, where it draws, who reads bitmaps.
+// How the frames a handler asks for reach the view.
+enum class Presenting {
+    EachFrame,     // each frame is drawn and presented as it is asked for
+    OncePerEvent,  // each is counted; the last one is drawn and presented by PresentPending
+};
+
+// What a front end hands the window: who runs its timers, where it draws, who reads
+// bitmaps, and how its frames are presented.
 struct FormEnvironment {
     TimerHost* Timers = nullptr;  // null: timers never fire
     Surface* View = nullptr;      // null: frames are counted but drawn nowhere
     BitmapReader ReadBitmap;      // null: a listed bitmap that exists cannot be read (an error)
+    Presenting Present = Presenting::EachFrame;
+    // OncePerEvent: a frame now waits for PresentPending, and none did before (the
+    // window asks its view for an update; a headless run presents after each event).
+    std::function<void()> FramePending;
 };
 
 class TForm1 : public TForm, public SceneState {
@@ -54,7 +66,12 @@ public:
 
     // The surface frames go to; none while drawing is suspended (a seek's replay).
     Surface* ViewSurface() const { return drawingSuspended_ ? nullptr : env_.View; }
-    int FramesDrawn() const { return framesDrawn_; }  // frames presented since construction
+    int FramesDrawn() const { return framesDrawn_; }          // frames asked for (DrawScene) since construction
+    int FramesPresented() const { return framesPresented_; }  // frames drawn on the view and presented
+    // The event has ended: the last frame asked for since the last present, if any, is
+    // drawn and presented. True when a frame was presented. EachFrame: nothing waits.
+    bool PresentPending();
+    bool HasPendingFrame() const { return presenter_.Pending(); }
     bool WasActive = false;                           // the window's active state at the last check
 
     //-------------------------------------------------------------------------
@@ -144,7 +161,7 @@ public:
     // [SECTION] Scene state and drawing
     //-------------------------------------------------------------------------
     void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
-    void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state
+    void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state (or kept, OncePerEvent)
     void RedrawState();   // the frame of the state as it stands, the controls not read (after a replay)
 
     //-------------------------------------------------------------------------
@@ -238,6 +255,7 @@ private:
         TForm1& form;
     };
     void Track();  // the monitor's look at a settled change
+    void ShowFrame();  // the state and its overlay onto the view, now or at the event's end
 
     void CreateLayout();  // every control at its design place, with its design values and handler
     TTimer* MakeTimer(const char* name, int interval, bool enabled, void (TForm1::*handler)(TObject*));
@@ -246,10 +264,12 @@ private:
     motion::TransferEngine transfer_;  // the transfer's memory of the current step
     std::vector<std::unique_ptr<TTimer>> timers_;
     std::unique_ptr<TColorDialog> colorDialog_;
+    FramePresenter presenter_;
     int framesDrawn_ = 0;
     bool drawingSuspended_ = false;
     track::Monitor monitor_;
     track::Monitor monitorAtStart_;  // as "Anime Start" left it
     int trackHold_ = 0;  // open SettleAfter scopes
     bool overlayOn_ = true;
+    int framesPresented_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "app/Format.h"
 #include "gl/Lights.h"
 #include "scene/Frame.h"
+#include "scene/FramePresenter.h"
 #include "scene/Layout.h"
 #include "track/Interlocks.h"
 
@@ -151,14 +152,25 @@ void TForm1::ReadControls() {
 }
 
 // The frame reads the controls once, here, and draws from the state alone. It counts as
-// drawn even when there is nowhere to draw it. A frame drawn outside a tick or a reset
-// ends a settled change: the monitor looks at it.
+// drawn even when there is nowhere to draw it, and when it is kept for the event's end.
+// A frame drawn outside a tick or a reset ends a settled change: the monitor looks at it.
 void TForm1::DrawScene() {
     ReadControls();
-    const Overlay overlay = FrameOverlay();
-    RenderFrame(*this, ViewSurface(), &overlay);
+    ShowFrame();
     ++framesDrawn_;
     if (!trackHold_) Track();
+}
+
+// The state with its overlay on the view: drawn and presented now (EachFrame), or kept
+// for the end of the event.
+void TForm1::ShowFrame() {
+    const Overlay overlay = FrameOverlay();
+    if (env_.Present == Presenting::EachFrame) {
+        if (RenderFrame(*this, ViewSurface(), &overlay)) ++framesPresented_;
+        return;
+    }
+    const bool waiting = presenter_.Pending();
+    if (presenter_.Ask(*this, ViewSurface(), overlay) && !waiting && env_.FramePending) env_.FramePending();
 }
 
 // The overlay's switch draws again only when the picture changes with it: with no rule
@@ -175,7 +187,12 @@ void TForm1::SetOverlayOn(bool on) {
 // state it leaves is the one playing leaves, which reading the controls could change (a
 // slot picked from code at a cycle's end is read only by the next handler).
 void TForm1::RedrawState() {
-    const Overlay overlay = FrameOverlay();
-    RenderFrame(*this, ViewSurface(), &overlay);
+    ShowFrame();
     ++framesDrawn_;
+}
+
+bool TForm1::PresentPending() {
+    if (!presenter_.Present(ViewSurface())) return false;
+    ++framesPresented_;
+    return true;
 }

@@ -6,9 +6,13 @@
 //   kelvorin_bench --quick      fewer frames, the small view's cycle only: a smoke run
 //   kelvorin_bench --frames W H RESOLUTION N
 //                               N frames of the opening view only, for a profiler
+//   kelvorin_bench --cycles W H RESOLUTION RUNS
+//                               RUNS cycles of one view, presenting once per event
 //
 // Each animation cycle runs in a child process of its own (this program again, with
-// --cycle), so its peak resident memory is that of a headless one-cycle run alone.
+// --cycle), so its peak resident memory is that of a headless one-cycle run alone. A
+// cycle runs both ways the window can present: every frame as it is asked for, and
+// the last frame of each event only (as the window and headless runs do).
 #include <GL/gl.h>
 #include <spawn.h>
 #include <sys/utsname.h>
@@ -49,6 +53,7 @@ double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // While a capture is armed, the next frame is also recorded into a display list.
 // Without OpenGL, the view says it is current while no context is: every OpenGL call of
 // the frame goes to the dispatcher's no-op, and what is left is the application's side.
+// A presented frame is timed from the view's last making current to its present.
 class BenchView : public Surface {
 public:
     BenchView(int w, int h) : egl_(w, h) {}
@@ -57,6 +62,7 @@ public:
     bool CreateContext() override { return egl_.CreateContext(); }
     void DestroyContext() override { egl_.DestroyContext(); }
     bool MakeCurrent() override {
+        current_ = Clock::now();
         if (withoutGl_) {
             egl_.Release();
             return true;
@@ -76,6 +82,7 @@ public:
             recording_ = false;
         }
         egl_.Present();
+        if (presented_) presented_->push_back(MsSince(current_));
     }
     int Width() const override { return egl_.Width(); }
     int Height() const override { return egl_.Height(); }
@@ -90,9 +97,12 @@ public:
         list_ = list;
         armed_ = true;
     }
+    void TimePresents(std::vector<double>* ms) { presented_ = ms; }
 
 private:
     EglSurface egl_;
+    Clock::time_point current_;
+    std::vector<double>* presented_ = nullptr;
     mutable std::uint64_t ratioQueries_ = 0;
     bool armed_ = false, recording_ = false, withoutGl_ = false;
     GLuint list_ = 0;
@@ -103,18 +113,21 @@ struct Bench {
     BenchView view;
     std::unique_ptr<TForm1> form;
 
-    Bench() : view(TForm1::kDesignClientWidth, 300) {
+    explicit Bench(Presenting mode = Presenting::EachFrame) : view(TForm1::kDesignClientWidth, 300) {
         FormEnvironment env;
         env.Timers = &clock;
         env.View = &view;
+        env.Present = mode;
         form = std::make_unique<TForm1>(env);
+        clock.AfterFire = [this] { form->PresentPending(); };  // each timer event ends presented
         form->OnCreate(form.get());
         if (!view.Egl().MakeCurrent()) {
             std::fprintf(stderr, "no off-screen OpenGL context: %s\n", view.Egl().Error().c_str());
             std::exit(1);
         }
         form->OnShow(form.get());  // the compact layout: a view of 598 x 300
-        clock.Advance(100);        // the frame the show event asks for
+        form->PresentPending();
+        clock.Advance(100);  // the frame the show event asks for
     }
 
     // The surface first, then the window: the view's resize handler sets the viewport.
@@ -130,15 +143,19 @@ struct Bench {
     }
     void SetResolution(int r) {
         form->Tkb_Resolution->SetPosition(r);
+        form->PresentPending();
         clock.Advance(100);
     }
     // Starts the transfer at x2 (one tick each 25 ms).
     void StartAnimation() {
         form->Chk_x2->SetChecked(true);
+        form->PresentPending();
         form->Btn_AnimationStart->Click();
+        form->PresentPending();
     }
     void StopAnimation() {
         if (form->AnimRunning) form->Btn_AnimationStart->Click();
+        form->PresentPending();
     }
 };
 
@@ -278,13 +295,17 @@ FrameRow MeasureFrames(Bench& b, const char* state, const Config& c, int frames,
 
 constexpr int kCycleTicks = 1091;
 constexpr int kTickMs = 25;  // x2
-constexpr int kFrameBuckets = 5;  // ticks that present 0, 1, 2, 3, 4 or more frames
+constexpr int kFrameBuckets = 5;  // ticks that ask for 0, 1, 2, 3, 4 or more frames
+
+const char* ModeName(Presenting mode) { return mode == Presenting::EachFrame ? "each frame" : "once per event"; }
 
 struct CycleRow {
     Config c;
-    Stats tick;
-    int frames = 0, maxFrames = 0, over = 0;
-    std::array<int, kFrameBuckets> ticksBy{}, overBy{};  // by frames presented in the tick
+    Presenting mode = Presenting::OncePerEvent;
+    Stats tick, frame;  // frame: a presented frame, from making the view current to presenting
+    Stats drawing;      // the ticks that ask for a frame or more
+    int frames = 0, presented = 0, maxFrames = 0, over = 0;
+    std::array<int, kFrameBuckets> ticksBy{}, overBy{};  // by frames asked for in the tick
     std::array<double, kFrameBuckets> p50By{};
     long peakRssKiB = 0;
     bool completed = false;
@@ -295,15 +316,17 @@ struct CycleRow {
 long PeakRssKiB() { return std::atol(FirstMatch("/proc/self/status", "VmHWM").c_str()); }
 
 // Runs one whole cycle in this process and prints its figures on one line for the parent.
-int RunCycle(const Config& c) {
-    Bench b;
+int RunCycle(const Config& c, Presenting mode) {
+    Bench b(mode);
     Calibrate(b);
     b.SetViewSize(c.w, c.h);
     b.SetResolution(c.resolution);
     b.StartAnimation();
-    std::vector<double> ms;
+    std::vector<double> ms, presents, drawing;
     std::array<std::vector<double>, kFrameBuckets> byFrames;
     CycleRow r;
+    const int presented0 = b.form->FramesPresented();
+    b.view.TimePresents(&presents);
     for (int i = 0; i < kCycleTicks; ++i) {
         const int f0 = b.form->FramesDrawn();
         const auto t0 = Clock::now();
@@ -311,17 +334,22 @@ int RunCycle(const Config& c) {
         const double t = MsSince(t0);
         const int f = b.form->FramesDrawn() - f0;
         ms.push_back(t);
+        if (f > 0) drawing.push_back(t);
         byFrames[std::min(f, kFrameBuckets - 1)].push_back(t);
         r.frames += f;
         r.maxFrames = std::max(r.maxFrames, f);
         r.over += t > kTickMs;
         r.overBy[std::min(f, kFrameBuckets - 1)] += t > kTickMs;
     }
+    b.view.TimePresents(nullptr);
+    r.presented = b.form->FramesPresented() - presented0;
     // A whole cycle ends where the next begins: the first step, its first tick.
     r.completed = b.form->AnimStep == 0 && b.form->AnimTick == 0;
     r.tick = Summarise(ms);
-    std::printf("%.3f %.3f %.3f %d %d %d %d %ld", r.tick.p50, r.tick.p99, r.tick.max, r.frames, r.maxFrames, r.over,
-                r.completed ? 1 : 0, PeakRssKiB());
+    r.frame = Summarise(presents);
+    r.drawing = Summarise(drawing);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %d %d %d %d %d %ld", r.tick.p50, r.tick.p99, r.tick.max, r.frame.p50,
+                r.frame.p99, r.drawing.p99, r.frames, r.presented, r.maxFrames, r.over, r.completed ? 1 : 0, PeakRssKiB());
     for (int k = 0; k < kFrameBuckets; ++k)
         std::printf(" %zu %d %.3f", byFrames[k].size(), r.overBy[k], Summarise(byFrames[k]).p50);
     std::printf("\n");
@@ -329,9 +357,10 @@ int RunCycle(const Config& c) {
 }
 
 // Runs one cycle in a child process (this program with --cycle) and reads its line.
-CycleRow SpawnCycle(const Config& c) {
+CycleRow SpawnCycle(const Config& c, Presenting mode) {
     CycleRow row;
     row.c = c;
+    row.mode = mode;
     int fd[2];
     if (pipe(fd) != 0) return row;
     posix_spawn_file_actions_t fa;
@@ -339,7 +368,7 @@ CycleRow SpawnCycle(const Config& c) {
     posix_spawn_file_actions_adddup2(&fa, fd[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&fa, fd[0]);
     std::vector<std::string> args = {"kelvorin_bench", "--cycle", std::to_string(c.w), std::to_string(c.h),
-                                     std::to_string(c.resolution)};
+                                     std::to_string(c.resolution), mode == Presenting::EachFrame ? "each" : "once"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -361,11 +390,27 @@ CycleRow SpawnCycle(const Config& c) {
 
     std::istringstream in(out);
     int done = 0;
-    in >> row.tick.p50 >> row.tick.p99 >> row.tick.max >> row.frames >> row.maxFrames >> row.over >> done >>
-        row.peakRssKiB;
+    in >> row.tick.p50 >> row.tick.p99 >> row.tick.max >> row.frame.p50 >> row.frame.p99 >> row.drawing.p99 >> row.frames >>
+        row.presented >> row.maxFrames >> row.over >> done >> row.peakRssKiB;
     for (int k = 0; k < kFrameBuckets; ++k) in >> row.ticksBy[k] >> row.overBy[k] >> row.p50By[k];
     row.completed = in && done == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return row;
+}
+
+void PrintCycleHeader() {
+    std::printf("| view | Resolution | presenting | frames counted | frames presented | tick p50 ms | tick p99 ms | "
+                "tick max ms | ticks over %d ms | drawing tick p99 ms | presented frame p99 ms | "
+                "drawing tick p99 / frame p99 | peak RSS MiB | whole cycle |\n",
+                kTickMs);
+    std::printf("|---|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+}
+
+void PrintCycleRow(const CycleRow& r) {
+    std::printf("| %dx%d | %d | %s | %d | %d | %.2f | %.2f | %.2f | %d | %.2f | %.2f | %.2f | %.1f | %s |\n", r.c.w,
+                r.c.h, r.c.resolution, ModeName(r.mode), r.frames, r.presented, r.tick.p50, r.tick.p99, r.tick.max,
+                r.over, r.drawing.p99, r.frame.p99, r.frame.p99 > 0 ? r.drawing.p99 / r.frame.p99 : 0.0,
+                r.peakRssKiB / 1024.0, r.completed ? "yes" : "NO");
+    std::fflush(stdout);
 }
 
 //-----------------------------------------------------------------------------
@@ -401,7 +446,8 @@ void PrintMachine(Bench& b) {
 
 void Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--quick]\n       %s --frames W H RESOLUTION N\n", self, self);
+                 "usage: %s [--quick]\n       %s --frames W H RESOLUTION N\n       %s --cycles W H RESOLUTION RUNS\n",
+                 self, self, self);
     std::exit(2);
 }
 
@@ -419,8 +465,18 @@ int main(int argc, char** argv) {
         return Config{std::atoi(args[at].c_str()), std::atoi(args[at + 1].c_str()), std::atoi(args[at + 2].c_str())};
     };
     if (!args.empty() && args[0] == "--cycle") {
-        if (args.size() != 4) Usage(argv[0]);
-        return RunCycle(config(1));
+        if (args.size() != 5) Usage(argv[0]);
+        return RunCycle(config(1), args[4] == "each" ? Presenting::EachFrame : Presenting::OncePerEvent);
+    }
+    if (!args.empty() && args[0] == "--cycles") {
+        if (args.size() != 5) Usage(argv[0]);
+        const Config c = config(1);
+        std::printf("load average at the start: %s\n\n", LoadAverage().c_str());
+        PrintCycleHeader();
+        for (int run = 0; run < std::max(1, std::atoi(args[4].c_str())); ++run)
+            PrintCycleRow(SpawnCycle(c, Presenting::OncePerEvent));
+        std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
+        return 0;
     }
     if (!args.empty() && args[0] == "--frames") {
         if (args.size() != 5) Usage(argv[0]);
@@ -480,23 +536,19 @@ int main(int argc, char** argv) {
     std::vector<CycleRow> done;
     std::printf("\n## One animation cycle at x2 (%d ticks, %d ms each), one process per row\n\n", kCycleTicks,
                 kTickMs);
-    std::printf("| view | Resolution | tick p50 ms | tick p99 ms | tick max ms | frames / tick (max) | ticks over %d ms | peak RSS MiB | whole cycle |\n",
-                kTickMs);
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    PrintCycleHeader();
     for (const Config& c : cycles) {
-        const CycleRow r = SpawnCycle(c);
-        done.push_back(r);
-        std::printf("| %dx%d | %d | %.2f | %.2f | %.2f | %.2f (%d) | %d | %.1f | %s |\n", c.w, c.h, c.resolution,
-                    r.tick.p50, r.tick.p99, r.tick.max, static_cast<double>(r.frames) / kCycleTicks, r.maxFrames,
-                    r.over, r.peakRssKiB / 1024.0, r.completed ? "yes" : "NO");
-        std::fflush(stdout);
+        for (Presenting mode : {Presenting::EachFrame, Presenting::OncePerEvent}) {
+            done.push_back(SpawnCycle(c, mode));
+            PrintCycleRow(done.back());
+        }
     }
 
-    std::printf("\nThe same ticks by the frames they present (ticks; p50 ms; ticks over %d ms):\n\n", kTickMs);
-    std::printf("| view | Resolution | 0 frames | 1 frame | 2 frames | 3 frames | 4+ frames |\n");
-    std::printf("|---|---:|---|---|---|---|---|\n");
+    std::printf("\nThe same ticks by the frames they ask for (ticks; p50 ms; ticks over %d ms):\n\n", kTickMs);
+    std::printf("| view | Resolution | presenting | 0 frames | 1 frame | 2 frames | 3 frames | 4+ frames |\n");
+    std::printf("|---|---:|---|---|---|---|---|---|\n");
     for (const CycleRow& r : done) {
-        std::printf("| %dx%d | %d |", r.c.w, r.c.h, r.c.resolution);
+        std::printf("| %dx%d | %d | %s |", r.c.w, r.c.h, r.c.resolution, ModeName(r.mode));
         for (int k = 0; k < kFrameBuckets; ++k) {
             if (r.ticksBy[k] == 0) {
                 std::printf(" - |");

@@ -3,15 +3,30 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "gl/Carried.h"
+#include "gl/Lights.h"
+
 namespace {
 Surface* gSurface = nullptr;  // set by GLInit, cleared by GLRelease
+ContextSetup gSetup;          // what the context holds of it
 }
 
 Surface* GLCurrentSurface() { return gSurface; }
 
+// With no context current every OpenGL call goes to a stub that does nothing, so a
+// query that leaves its answer unwritten tells that none is.
+bool GLIsCurrent() {
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    return mode != 0;
+}
+
 void GLInit(Surface* surface, TColor background) {
     if (!surface || !surface->CreateContext() || !surface->MakeCurrent()) return;
     gSurface = surface;
+    gSetup = {};
+    ResetCarried();
+    ForgetSentLights();
     GLSetBackColor(background);
     glShadeModel(GL_SMOOTH);
     glClearDepth(1.0);
@@ -28,6 +43,7 @@ void GLSetBackColor(TColor background) {
     if (!gSurface || !gSurface->MakeCurrent()) return;
     const Vec3f c = ColorToVec3(background);
     glClearColor(c.r, c.g, c.b, 0.0f);
+    gSetup.Background = background;
 }
 
 void GLResize(int width, int height, bool ortho) {
@@ -43,6 +59,10 @@ void GLResize(int width, int height, bool ortho) {
         gluPerspective(15.0, aspect, 1.0, 100.0);  // vertical field of view in degrees, near, far
     }
     glMatrixMode(GL_MODELVIEW);
+    gSetup.Width = width;
+    gSetup.Height = height;
+    gSetup.Ortho = ortho;
+    gSetup.Sized = true;
 }
 
 void GLRelease(Surface* surface) {
@@ -50,4 +70,15 @@ void GLRelease(Surface* surface) {
     gSurface->Release();
     gSurface->DestroyContext();
     gSurface = nullptr;
+    gSetup = {};
+}
+
+const ContextSetup& GLSetup() { return gSetup; }
+
+// Before its first resize the context has the identity projection; no frame is drawn
+// then (the window resizes right after GLInit), so a setup without a size is left alone.
+void GLRestoreSetup(const ContextSetup& s) {
+    if (s.Background != gSetup.Background) GLSetBackColor(s.Background);
+    if (s.Sized && (s.Width != gSetup.Width || s.Height != gSetup.Height || s.Ortho != gSetup.Ortho || !gSetup.Sized))
+        GLResize(s.Width, s.Height, s.Ortho);
 }

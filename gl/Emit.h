@@ -4,10 +4,14 @@
 
 #include <GL/gl.h>
 
+#include "gl/Carried.h"
 #include "gl/Shape.h"
 
 inline void SceneVertex(float x, float y, float h) { glVertex3f(x, h, y); }
-inline void SceneNormal(float x, float y, float h) { glNormal3f(x, h, y); }
+inline void SceneNormal(float x, float y, float h) {
+    Carried.Normal = {x, h, y};
+    glNormal3f(x, h, y);
+}
 inline void SceneTranslate(float x, float y, float h) { glTranslatef(x, h, y); }
 
 // The three turns in their fixed order: about the vertical, then scene x, then scene y.

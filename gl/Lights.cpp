@@ -2,6 +2,11 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "gl/Carried.h"
 #include "gl/Shape.h"
 
 LightTableT LightTable{};
@@ -77,16 +82,19 @@ void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff,
 
 std::uint64_t LightTableSends() { return sends; }
 
-void ApplyLights() {
-    ++sends;
-    if (!AnyLightEnabled()) {
+namespace {
+
+SentLights sent;
+
+void SendTable(const LightTableT& table) {
+    if (std::none_of(table.begin(), table.end(), [](const LightParam& l) { return l.Enabled; })) {
         glDisable(GL_LIGHTING);
         for (int i = 0; i < kLightSlots; ++i) glDisable(GL_LIGHT0 + i);
         return;
     }
     glEnable(GL_LIGHTING);
     for (int i = 0; i < kLightSlots; ++i) {
-        const LightParam& l = LightTable[i];
+        const LightParam& l = table[i];
         const GLenum light = GL_LIGHT0 + i;
         // Disabled slots still get their parameters, so switching one on needs no resend.
         if (l.Enabled) {
@@ -114,14 +122,45 @@ void ApplyLights() {
     }
 }
 
+}  // namespace
+
+void ApplyLights() {
+    ++sends;
+    // The model-view read first: with no context current the query writes nothing, and
+    // the send goes nowhere, so the context's lights stay as they were.
+    std::array<float, 16> modelView;
+    modelView[0] = std::numeric_limits<float>::quiet_NaN();
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+    SendTable(LightTable);
+    if (std::isnan(modelView[0])) return;
+    sent.Table = LightTable;
+    sent.ModelView = modelView;
+    sent.Sent = true;
+}
+
+const SentLights& LightsSent() { return sent; }
+
+void ForgetSentLights() { sent = {}; }
+
+void SendLightsAgain(const SentLights& s) {
+    if (!s.Sent) return;  // the context's first lights cannot be unsent; no frame is drawn before them
+    glPushMatrix();
+    glLoadMatrixf(s.ModelView.data());
+    SendTable(s.Table);
+    glPopMatrix();
+    sent = s;
+}
+
 void SetColor(TColor c) {
     const Vec3f v = ColorToVec3(c);
+    Carried.Color = {v.r, v.g, v.b, 1.0f};
     glColor3f(v.r, v.g, v.b);
 }
 
 void SetMaterial(TColor c, float alpha) {
     const Vec3f v = ColorToVec3(c);
     const GLfloat diffuse[] = {v.r, v.g, v.b, alpha};
+    Carried.Diffuse = {v.r, v.g, v.b, alpha};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
 }
 

@@ -18,6 +18,7 @@ struct LightParam {
     float SpotCutoff;                        // degrees
     float SpotExponent;
     TColor Color;                            // 0x00BBGGRR
+    friend bool operator==(const LightParam&, const LightParam&) = default;
 };
 
 constexpr int kLightSlots = 8;
@@ -36,6 +37,20 @@ void SetLightColor(int slot, TColor color, float ambient, float diffuse);
 void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent);  // not sent
 void ApplyLights();  // sends the table to the current context, positions under the current model-view
 std::uint64_t LightTableSends();  // ApplyLights calls so far, for the frame benchmark
+
+// The last table the context received and the model-view it was sent under (positions
+// and spot directions are fixed by it). Text drawn before a frame sends its own table
+// is lit by this one; a frame drawn later than it was asked for is lit as it would have
+// been by sending it again.
+struct SentLights {
+    LightTableT Table{};
+    std::array<float, 16> ModelView{};  // column by column, as OpenGL gives it
+    bool Sent = false;                  // false: nothing since GLInit
+    friend bool operator==(const SentLights&, const SentLights&) = default;
+};
+const SentLights& LightsSent();
+void SendLightsAgain(const SentLights& s);  // s's table under s's model-view; the matrix and LightTable stay
+void ForgetSentLights();                    // a new context has received nothing
 
 // While a hold is open the sending setters only store; when the outermost hold closes,
 // the table is sent once if any of them ran. Each send restates the whole table, so

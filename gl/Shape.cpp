@@ -1,5 +1,9 @@
 #include "gl/Shape.h"
 
+#include <cmath>
+#include <limits>
+#include <numbers>
+
 #include "gl/Emit.h"
 #include "gl/Lights.h"
 
@@ -77,6 +81,64 @@ void DrawPlane(ShapeParam s) {
             glEnd();
         }
     glPopMatrix();
+}
+
+//-----------------------------------------------------------------------------
+// [SECTION] Planes outside the view
+//-----------------------------------------------------------------------------
+
+ClipMatrix CurrentClipMatrix() {
+    ClipMatrix c{};
+    std::array<double, 16> mv, pr;
+    mv[0] = pr[0] = std::numeric_limits<double>::quiet_NaN();  // left unwritten without a context
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, pr.data());
+    if (std::isnan(mv[0]) || std::isnan(pr[0])) return c;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) sum += pr[k * 4 + row] * mv[col * 4 + k];
+            c.m[col * 4 + row] = sum;
+        }
+    c.known = true;
+    return c;
+}
+
+bool PlaneOutside(const ClipMatrix& c, const ShapeParam& s) {
+    if (!c.known || s.Direction < 0 || s.Direction > 5) return false;
+    const double hx = s.SizeX * 0.5, hy = s.SizeY * 0.5, hz = s.SizeZ * 0.5;
+    const double rad = s.RotZ * std::numbers::pi / 180.0;
+    const double cs = std::cos(rad), sn = std::sin(rad);
+    // The six sides of the clip volume, -w <= x, y, z <= w: a count per side of the
+    // corners beyond it.
+    int beyond[6] = {};
+    for (const Corner& k : kPlaneRows[s.Direction].c) {
+        // The corner as DrawPlane places it: turned about the vertical, then moved; OpenGL (x, height, y).
+        const double lx = k.x * hx, ly = k.y * hy;
+        const double x = s.PosX + lx * cs + ly * sn, h = s.PosZ + k.h * hz, y = s.PosY - lx * sn + ly * cs;
+        double clip[4];
+        for (int row = 0; row < 4; ++row) clip[row] = c.m[row] * x + c.m[4 + row] * h + c.m[8 + row] * y + c.m[12 + row];
+        const double w = clip[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            const double v = clip[axis], margin = 1e-4 * (std::fabs(v) + std::fabs(w)) + 1e-9;
+            beyond[2 * axis] += v - w > margin;
+            beyond[2 * axis + 1] += -v - w > margin;
+        }
+    }
+    for (int side : beyond) {
+        if (side == 4) return true;
+    }
+    return false;
+}
+
+void SkipPlane(const ShapeParam& s) {
+    if (s.Direction < 0 || s.Direction > 5) return;
+    const PlaneRow& row = kPlaneRows[s.Direction];
+    if (s.Fill) {
+        SetShapeColor(false, s);
+        SceneNormal(row.nx, row.ny, row.nh);
+    }
+    if (s.Frame) SetShapeColor(true, s);
 }
 
 //-----------------------------------------------------------------------------

@@ -46,3 +46,15 @@ struct ShapeParam {
 void InitShapes(ShapeParam* first, int count);  // defaults: zero place and size, white fill, black outline, Alpha 1
 void DrawPlane(ShapeParam s);                   // one rectangle; Direction 0..5 picks plane and facing
 void DrawBox(ShapeParam s);                     // a block centred on (PosX, PosY, PosZ)
+
+// The current projection times the current model-view, to tell whether a shape can show
+// at all. With no context current it is unknown, and nothing is outside.
+struct ClipMatrix {
+    std::array<double, 16> m;  // column by column
+    bool known;
+};
+ClipMatrix CurrentClipMatrix();
+// True when the rectangle DrawPlane(s) draws lies wholly beyond one side of the view
+// volume of c, with a margin far above rounding: OpenGL would clip all of it away.
+bool PlaneOutside(const ClipMatrix& c, const ShapeParam& s);
+void SkipPlane(const ShapeParam& s);  // what DrawPlane(s) leaves in the context but pixels: its colour and normal

@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "gl/Carried.h"
 #include "gl/Glyphs.h"
 #include "gl/Lights.h"
 
@@ -41,9 +42,9 @@ float Scale(float size) {
 }  // namespace
 
 void DrawStroke(ShapeParam s, float x1, float y1, float z1, float x2, float y2, float z2, float width) {
-    // OpenGL refuses a width of 0 or less and keeps the current one; skipping the call
-    // gives the same lines without leaving an error behind.
-    if (width > 0) glLineWidth(width);
+    // OpenGL refuses a width of 0 or less and keeps the current one; SetLineWidth skips
+    // the call, which gives the same lines without leaving an error behind.
+    SetLineWidth(width);
     glBegin(GL_LINES);
     SetShapeColor(true, s);
     auto vertex = [&s](float x, float y, float z) {
@@ -72,7 +73,7 @@ void DrawText3D(TextParam t) {
     float w = t.Width;
     if (w <= 0) w = 1;
     if (w > kMaxTextWidth) w = kMaxTextWidth;
-    glLineWidth(w);
+    SetLineWidth(w);
 
     const float s = Scale(t.Size);
     ShapeParam r{};

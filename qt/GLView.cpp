@@ -99,6 +99,14 @@ int GLView::Width() const { return static_cast<int>(std::lround(width() * device
 int GLView::Height() const { return static_cast<int>(std::lround(height() * devicePixelRatio())); }
 double GLView::DevicePixelRatio() const { return devicePixelRatio(); }
 
+bool GLView::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) {
+        if (OnUpdateRequest) OnUpdateRequest();
+        return true;
+    }
+    return QWindow::event(event);
+}
+
 void GLView::exposeEvent(QExposeEvent*) {
     if (isExposed() && OnExpose) OnExpose();
 }

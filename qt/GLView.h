@@ -47,6 +47,7 @@ public:
     // Mouse positions are in logical pixels, relative to the view.
     std::function<void()> OnExpose;        // the view became visible or needs its picture again
     std::function<void()> OnScaleChanged;  // moved to a screen with another pixel ratio
+    std::function<void()> OnUpdateRequest;  // the update asked for with requestUpdate is due (once a display refresh)
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseDown;
     std::function<void(TShiftState, int x, int y)> OnMouseMove;
     std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseUp;
@@ -55,6 +56,7 @@ public:
     std::function<bool(int key, Qt::KeyboardModifiers modifiers)> OnKey;
 
 protected:
+    bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -67,13 +67,17 @@ public:
 protected:
     void FormCreated(TForm& form) override {
         auto& f = static_cast<TForm1&>(form);
+        form_ = &f;
         TPanel* view = f.Pnl_GL;
         // Observers hear of a new size before the panel's resize event runs.
         view->Observer = [this, view](TControl&, Prop what) {
             if (what == Prop::Bounds) surface_.Follow(view->Width(), view->Height());
         };
         surface_.Follow(view->Width(), view->Height());
-        // What the window system does to a new window, in its order (TForm::Show).
+        // Each timer event ends with the frame it asked for presented.
+        clock_.AfterFire = [&f] { f.PresentPending(); };
+        // What the window system does to a new window, in its order (TForm::Show), each
+        // an event of its own.
         Guard([&] { f.Show(); });
         Guard([&] { SetViewSize(f, width_, height_); });
         Guard([&] { f.Paint(); });           // the first exposure
@@ -84,6 +88,7 @@ protected:
     }
 
 private:
+    // One window-system event: its frame is presented as it ends, even when it threw.
     template <class F>
     void Guard(F&& action) {
         try {
@@ -91,10 +96,12 @@ private:
         } catch (const std::exception& e) {
             HandleException(e);
         }
+        if (form_) form_->PresentPending();
     }
     HeadlessSurface& surface_;
     VirtualTimerHost& clock_;
     int width_, height_;
+    TForm1* form_ = nullptr;
 };
 
 }  // namespace
@@ -123,6 +130,7 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         env.Timers = &clock;
         env.View = &surface;
         env.ReadBitmap = ReadBitmapFile;
+        env.Present = Presenting::OncePerEvent;
         app.Initialize();
         app.CreateForm(form, env);
         form->SetOverlayOn(overlay);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "qt/BitmapFile.h"
+#include "qt/Guard.h"
 #include "qt/MainWindow.h"
 #include "qt/ScriptPlayer.h"
 #include "qt/WindowControls.h"
@@ -28,6 +29,7 @@ Program::~Program() {
 void Program::DestroyForm() {
     player_.reset();
     if (MainWindow* w = Window()) w->Detach();
+    if (view_) view_->OnUpdateRequest = nullptr;
     form_.reset();
 }
 
@@ -36,6 +38,12 @@ bool Program::Start() {
     env.Timers = &timers_;
     env.View = view_.get();
     env.ReadBitmap = ReadBitmapFile;
+    // A burst of events presents once, when the display is ready for a new picture.
+    env.Present = Presenting::OncePerEvent;
+    env.FramePending = [view = view_.get()] { view->requestUpdate(); };
+    view_->OnUpdateRequest = [this] {
+        if (form_) Guarded([&] { form_->PresentPending(); });
+    };
     try {
         app_.Initialize();
         app_.CreateForm(form_, env);

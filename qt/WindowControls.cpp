@@ -323,6 +323,7 @@ bool WindowControls::Picture(QImage& image) {
     if (view_ && !view_->KeepFrames) {
         view_->KeepNextFrame();
         form_.RedrawState();
+        form_.PresentPending();  // now, not at the next display refresh: the picture is wanted here
     }
     if (!view_ || !view_->LastFrame(frame, error) || (image = ToRgbImage(frame)).isNull()) {
         QMessageBox::warning(&window_, QStringLiteral("Kelvorin"),

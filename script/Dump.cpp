@@ -348,6 +348,7 @@ Json OverlayState(const TForm1& f) {
 Json DumpForm(const TForm1& form) {
     Json root;
     root.Add("frames", form.FramesDrawn());
+    root.Add("presented", form.FramesPresented());
     root.Add("controls", Controls(form));
     root.Add("state", State(form));
     root.Add("lights", Lights());

@@ -843,7 +843,10 @@ ScriptStep ScriptRunner::Run() {
         const int number = static_cast<int>(i + 1);
         std::int64_t waitMs = -1;
         std::string e;
-        // A handler's exception is the line's fault; the form lives on.
+        // A handler's exception is the line's fault; the form lives on. Each line is an
+        // event of its own: a frame the time before it asked for and the window has not
+        // presented yet is presented first, and the frame the line asks for as it ends.
+        form_.PresentPending();
         try {
             e = Execute(i, false, waitMs);
         } catch (const std::exception& ex) {
@@ -851,6 +854,7 @@ ScriptStep ScriptRunner::Run() {
         } catch (...) {
             e = "an unknown error";
         }
+        form_.PresentPending();
         if (!e.empty()) {
             stopped_ = ScriptStep{ScriptStep::Failed, number, 0, e};
             return *stopped_;

@@ -47,6 +47,7 @@ void VirtualTimerHost::Advance(std::int64_t ms) {
         // Re-arm before firing, so a handler that disables or re-times it wins.
         next->due += std::max(1, timer->Interval());
         timer->Fire();
+        if (AfterFire) AfterFire();
     }
     now_ = end;
 }

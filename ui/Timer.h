@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     void TimerDestroyed(TTimer& timer) override;
     void Advance(std::int64_t ms);  // fires every timer that falls due, in order
     std::int64_t Now() const { return now_; }
+    // Runs after each timer event: a front end ends the event there (a headless run
+    // presents the frame it asked for).
+    std::function<void()> AfterFire;
 
 private:
     struct Entry {

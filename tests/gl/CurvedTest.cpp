@@ -4,11 +4,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <numbers>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "gl/Curved.h"
@@ -76,6 +78,59 @@ TEST(PolarToXY, KeptAnglesGiveTheSameNumbersAsComputingAfresh) {
                 PolarToXY(x, y, r, a);
                 ASSERT_EQ(x, static_cast<float>(r * std::cos(rad))) << a;
                 ASSERT_EQ(y, static_cast<float>(r * std::sin(rad))) << a;
+            }
+        }
+    }
+}
+
+// The round primitives take their rim points, rings and sphere normals from a table per
+// division count: each number must be the one the formulas give when computed afresh,
+// as OpenGL keeps it (a normal sent in double precision is kept in single).
+TEST_F(Curved, DividedCirclesHoldTheNumbersComputedAfresh) {
+    const auto trig = [](float a) {
+        const long double rad = static_cast<long double>(a) * std::numbers::pi_v<long double> / 180.0L;
+        return std::pair{std::cos(rad), std::sin(rad)};
+    };
+    for (int d : {1, 5, 8, 30, 100, 257}) {
+        SCOPED_TRACE(d);
+        const CircleDivisions& c = DivideCircle(d);
+        ASSERT_EQ(c.Divisions, d);
+        ASSERT_EQ(c.Angle.size(), static_cast<std::size_t>(d + 2));
+        for (int i = 0; i <= d + 1; ++i) {
+            ASSERT_EQ(c.Angle[i], static_cast<float>(i * 360.0 / d)) << i;
+            const auto [cs, sn] = trig(c.Angle[i]);
+            ASSERT_EQ(c.Rim[i].c, cs) << i;
+            ASSERT_EQ(c.Rim[i].s, sn) << i;
+            for (float r : {0.065f, 1.0f, 0.031f}) {
+                float x = 0, y = 0;
+                PolarToXY(x, y, r, c.Angle[i]);
+                ASSERT_EQ(static_cast<float>(r * c.Rim[i].c), x);
+                ASSERT_EQ(static_cast<float>(r * c.Rim[i].s), y);
+            }
+        }
+        const int bands = d / 2;
+        ASSERT_EQ(c.Latitude.size(), bands > 0 ? static_cast<std::size_t>(bands + 1) : 0u);
+        for (int k = 0; k <= bands && bands > 0; ++k) {
+            ASSERT_EQ(c.Latitude[k], static_cast<float>(k * 180.0 / bands)) << k;
+            ASSERT_EQ(c.Ring[k].c, trig(c.Latitude[k]).first) << k;
+        }
+        if (d > 256 || bands == 0) {
+            EXPECT_TRUE(c.SphereNormal.empty());  // finer spheres compute as they go; one part makes none
+            continue;
+        }
+        ASSERT_EQ(c.SphereNormal.size(), static_cast<std::size_t>((bands + 1) * d));
+        for (int k = 0; k <= bands; ++k) {
+            for (int j = 0; j < d; ++j) {
+                const float g = c.Angle[j], t = c.Latitude[k];
+                // The sphere's normal (cos g, cos t, sin g), normalised in double precision.
+                constexpr double kDeg = std::numbers::pi / 180.0;
+                const double nx = std::cos(g * kDeg), ny = std::cos(t * kDeg), nz = std::sin(g * kDeg);
+                const double unit = 1.0 / std::sqrt(nx * nx + ny * ny + nz * nz);
+                glNormal3d(nx * unit, ny * unit, nz * unit);
+                float kept[3];
+                glGetFloatv(GL_CURRENT_NORMAL, kept);
+                const std::array<float, 3>& n = c.SphereNormal[static_cast<std::size_t>(k) * d + j];
+                ASSERT_TRUE(n[0] == kept[0] && n[1] == kept[1] && n[2] == kept[2]) << "ring " << k << ", longitude " << j;
             }
         }
     }

@@ -1,9 +1,13 @@
 // The shape record's defaults and the flat primitives, captured in feedback mode.
 #include <gtest/gtest.h>
 
+#include <GL/glu.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "gl/Lights.h"
 #include "gl/Shape.h"
 #include "tests/gl/Feedback.h"
 
@@ -151,3 +155,123 @@ TEST_F(Flat, FillAndFrameSwitches) {
 }
 
 }  // namespace
+
+// A plane found outside the view must be one OpenGL clips away whole: in feedback mode,
+// which hands back what survives clipping, it leaves nothing. The floor's 961 tiles in
+// every direction and turn, under views that see the floor from above, from below, along
+// it with tiles behind the eye, orthographically and from farther away.
+TEST_F(Flat, APlaneFoundOutsideTheViewWouldBeClippedAway) {
+    struct View {
+        const char* name;
+        bool ortho;
+        float zoom, xAngle, zAngle, height;  // height: the view's vertical shift
+    };
+    const View views[] = {
+        {"the opening view", false, -2.5f, 15, -30, -0.2f},
+        {"from above", false, -2.5f, 90, 0, 0},
+        {"from below", false, -2.5f, -40, 60, 0},
+        {"along the floor, tiles behind the eye", false, 2.9f, 2, 10, -0.01f},
+        {"orthographic, turned", true, 0.5f, 45, 120, 0},
+        {"farther away", false, -12, 30, 0, 0},
+    };
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        if (v.ortho) {
+            glOrtho(-2, 2, -1, 1, -100, 100);
+        } else {
+            gluPerspective(15, 2, 1, 100);
+        }
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(0, 0, 3, 0, 0, 0, 0, 1, 0);
+        if (v.ortho) {
+            glScalef(v.zoom, v.zoom, v.zoom);
+        } else {
+            glTranslatef(0, 0, v.zoom);
+        }
+        glRotated(v.xAngle, 1, 0, 0);
+        glRotated(v.zAngle, 0, 1, 0);
+        glTranslatef(0, v.height, 0);
+        const ClipMatrix clip = CurrentClipMatrix();
+        ASSERT_TRUE(clip.known);
+        int outside = 0, inside = 0;
+        for (int direction = 0; direction < 6; ++direction) {
+            for (int i = 0; i < 31; ++i) {
+                for (int j = 0; j < 31; ++j) {
+                    ShapeParam s = Fresh();
+                    s.Direction = direction;
+                    s.SizeX = s.SizeY = s.SizeZ = 0.5f;
+                    s.PosX = (i - 15) * 0.5f;
+                    s.PosY = (j - 15) * 0.5f;
+                    s.PosZ = direction < 2 ? 0.0f : 0.25f;
+                    s.RotZ = static_cast<float>(7 * (i + j));
+                    if (!PlaneOutside(clip, s)) {
+                        ++inside;
+                        continue;
+                    }
+                    ++outside;
+                    const auto drawn = Capture([&] { DrawPlane(s); });
+                    ASSERT_TRUE(drawn.empty()) << "direction " << direction << ", tile " << i << ", " << j;
+                }
+            }
+        }
+        EXPECT_GT(outside, 0);
+        EXPECT_GT(inside, 0);
+    }
+    // Without a context nothing is known, and nothing is outside.
+    surface.Release();
+    const ClipMatrix none = CurrentClipMatrix();
+    surface.MakeCurrent();
+    EXPECT_FALSE(none.known);
+    EXPECT_FALSE(PlaneOutside(none, Fresh()));
+}
+
+// A plane not sent leaves what it would have left: its fill colour or material, then its
+// outline's, and its normal.
+TEST_F(Flat, ASkippedPlaneLeavesTheColourAndNormalADrawnOneLeaves) {
+    struct Case {
+        const char* name;
+        bool lit, fill, frame;
+        int direction;
+    };
+    const Case cases[] = {
+        {"unlit fill", false, true, false, 0},  {"lit fill", true, true, false, 3},
+        {"unlit outline", false, false, true, 5}, {"lit fill and outline", true, true, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LightTable = {};
+        SetLightEnabled(0, c.lit);
+        ShapeParam s = Fresh();
+        s.Direction = c.direction;
+        s.Fill = c.fill;
+        s.Frame = c.frame;
+        s.FillColor = 0x3070B0;
+        s.FrameColor = 0x20A040;
+        s.Alpha = 0.6f;
+        auto left = [] {
+            std::array<float, 15> v{};
+            glGetFloatv(GL_CURRENT_NORMAL, &v[0]);
+            glGetFloatv(GL_CURRENT_COLOR, &v[3]);
+            glGetMaterialfv(GL_FRONT, GL_DIFFUSE, &v[7]);
+            glGetMaterialfv(GL_BACK, GL_DIFFUSE, &v[11]);
+            return v;
+        };
+        auto reset = [] {
+            glNormal3f(0.1f, 0.2f, 0.3f);
+            glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
+            const GLfloat grey[] = {0.4f, 0.4f, 0.4f, 0.4f};
+            glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, grey);
+        };
+        reset();
+        DrawPlane(s);
+        const auto drawn = left();
+        reset();
+        SkipPlane(s);
+        EXPECT_EQ(left(), drawn);
+    }
+    LightTable = {};
+    ResetState();
+}

@@ -58,7 +58,8 @@ private:
 // Every value of a dump as an `expect` line, but for what no user's action sets: the frames
 // each window counts itself, and whether the window system has the window active.
 void Expectations(const Json& value, const std::string& path, std::string& out) {
-    if (path == "frames" || path == "controls.Form1.Active") return;
+    // How many frames were asked for and presented depends on the path taken, not on the state.
+    if (path == "frames" || path == "presented" || path == "controls.Form1.Active") return;
     if (value.IsObject()) {
         for (const auto& [key, member] : value.AsObject())
             Expectations(member, path.empty() ? key : path + "." + key, out);
