@@ -119,7 +119,7 @@ void MainWindow::Mirror(Prop what) {
 }
 
 void MainWindow::FinishClose() {
-    if (controls_) controls_->BeforeClose();  // never lose a recording of actions
+    if (BeforeClosing) BeforeClosing();
     hide();
     Detach();
     if (OnClosed) OnClosed();

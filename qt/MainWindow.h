@@ -40,6 +40,9 @@ public:
     // event loop, never from inside a control's handler, so the owner may destroy the
     // form right there.
     std::function<void()> OnClosed;
+    // The window is closing and the form still lives: what must not be lost is dealt with
+    // here (a recording of actions under way is offered for saving).
+    std::function<void()> BeforeClosing;
 
 protected:
     void showEvent(QShowEvent* event) override;

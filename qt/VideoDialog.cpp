@@ -23,7 +23,6 @@
 
 #include "motion/StepCaptions.h"
 #include "qt/CommandLine.h"
-#include "qt/VideoRecording.h"
 #include "qt/VideoWriter.h"
 
 namespace {

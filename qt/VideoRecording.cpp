@@ -45,29 +45,6 @@ std::int64_t FrameTimeMs(std::int64_t frame, int fps) { return frame * 1000 / fp
 
 namespace {
 
-std::string Clock(double seconds) {
-    const auto s = static_cast<long long>(seconds + 0.5);
-    char text[32];
-    if (s >= 3600) {
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld", s / 60, s % 60);
-    }
-    return text;
-}
-
-}  // namespace
-
-std::string ProgressText(std::int64_t done, std::int64_t total, double elapsed) {
-    const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-    std::string text = std::to_string(percent) + "%  " + std::to_string(done) + "/" + std::to_string(total) +
-                       " frames  " + Clock(elapsed) + " elapsed";
-    if (done > 0 && done < total) text += "  " + Clock(elapsed * static_cast<double>(total - done) / done) + " left";
-    return text;
-}
-
-namespace {
-
 // On a terminal, one line rewritten in place a few times a second; for a program
 // (--progress), a line per frame it can count on; otherwise nothing.
 class Progress {

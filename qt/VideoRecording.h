@@ -20,9 +20,6 @@ std::int64_t RecordingFrames(std::int64_t ticks, int intervalMs, int speedQuarte
 // fall on whole ms, so the picture at the whole ms below is the picture at the exact time.
 std::int64_t FrameTimeMs(std::int64_t frame, int fps);
 
-// One line of progress as a person reads it: "45%  612/1364 frames  0:12 elapsed  0:15 left".
-std::string ProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds);
-
 // The whole recording, its options already checked (qt/CommandLine.h); the program's exit
 // code: 0 done, 1 a failure (the output cannot be written, the set-up script fails, the
 // encoder fails), 128 + the signal when SIGINT or SIGTERM stopped it. Whatever ends it

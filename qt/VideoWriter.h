@@ -6,6 +6,7 @@
 // and renamed at the end, and a cancelled or failed recording removes what it wrote.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,3 +43,7 @@ public:
 
     virtual int FramesWritten() const = 0;  // frames encoded so far
 };
+
+// One line of a recording's progress as a person reads it (on a terminal, in the window's
+// dialog): "45%  612/1364 frames  0:12 elapsed  0:15 left".
+std::string ProgressText(std::int64_t done, std::int64_t total, double elapsedSeconds);

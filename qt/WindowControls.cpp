@@ -103,6 +103,7 @@ WindowControls::WindowControls(MainWindow& window, TForm1& form, GLView* view)
     MakeMenus();
     MakeStatusBar();
     window_.Binder().OnUserInput = [this](TControl& c, InputPhase phase) { recorder_->UserInput(c, phase); };
+    window_.BeforeClosing = [this] { BeforeClose(); };  // never lose a recording of actions
     if (view) {
         view->OnWheel = [this](int notches) {
             Record("wheel " + std::to_string(notches));
@@ -118,6 +119,7 @@ WindowControls::WindowControls(MainWindow& window, TForm1& form, GLView* view)
 WindowControls::~WindowControls() {
     refresh_.stop();
     window_.Binder().OnUserInput = nullptr;
+    window_.BeforeClosing = nullptr;
     if (view_) {
         view_->OnWheel = nullptr;
         view_->OnKey = nullptr;

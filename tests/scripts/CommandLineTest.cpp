@@ -9,6 +9,7 @@
 #include "qt/CommandLine.h"
 #include "qt/PngImage.h"
 #include "qt/VideoRecording.h"
+#include "qt/VideoWriter.h"
 
 namespace {
 
