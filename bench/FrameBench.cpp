@@ -6,8 +6,10 @@
 //   kelvorin_bench --quick      fewer frames, the small view's cycle only: a smoke run
 //   kelvorin_bench --frames W H RESOLUTION N
 //                               N frames of the opening view only, for a profiler
-//   kelvorin_bench --cycles W H RESOLUTION RUNS
-//                               RUNS cycles of one view, presenting once per event
+//   kelvorin_bench --cycles W H RESOLUTION RUNS [--warm]
+//                               RUNS cycles of one view, presenting once per event;
+//                               --warm: each after a cycle left untimed, as a window
+//                               meets its second cycle (Mesa has compiled its shaders)
 //
 // Each animation cycle runs in a child process of its own (this program again, with
 // --cycle), so its peak resident memory is that of a headless one-cycle run alone. A
@@ -316,12 +318,15 @@ struct CycleRow {
 long PeakRssKiB() { return std::atol(FirstMatch("/proc/self/status", "VmHWM").c_str()); }
 
 // Runs one whole cycle in this process and prints its figures on one line for the parent.
-int RunCycle(const Config& c, Presenting mode) {
+int RunCycle(const Config& c, Presenting mode, bool warm) {
     Bench b(mode);
     Calibrate(b);
     b.SetViewSize(c.w, c.h);
     b.SetResolution(c.resolution);
     b.StartAnimation();
+    if (warm) {
+        for (int i = 0; i < kCycleTicks; ++i) b.clock.Advance(kTickMs);
+    }
     std::vector<double> ms, presents, drawing;
     std::array<std::vector<double>, kFrameBuckets> byFrames;
     CycleRow r;
@@ -357,7 +362,7 @@ int RunCycle(const Config& c, Presenting mode) {
 }
 
 // Runs one cycle in a child process (this program with --cycle) and reads its line.
-CycleRow SpawnCycle(const Config& c, Presenting mode) {
+CycleRow SpawnCycle(const Config& c, Presenting mode, bool warm = false) {
     CycleRow row;
     row.c = c;
     row.mode = mode;
@@ -369,6 +374,7 @@ CycleRow SpawnCycle(const Config& c, Presenting mode) {
     posix_spawn_file_actions_addclose(&fa, fd[0]);
     std::vector<std::string> args = {"kelvorin_bench", "--cycle", std::to_string(c.w), std::to_string(c.h),
                                      std::to_string(c.resolution), mode == Presenting::EachFrame ? "each" : "once"};
+    if (warm) args.push_back("warm");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -446,7 +452,7 @@ void PrintMachine(Bench& b) {
 
 void Usage(const char* self) {
     std::fprintf(stderr,
-                 "usage: %s [--quick]\n       %s --frames W H RESOLUTION N\n       %s --cycles W H RESOLUTION RUNS\n",
+                 "usage: %s [--quick]\n       %s --frames W H RESOLUTION N\n       %s --cycles W H RESOLUTION RUNS [--warm]\n",
                  self, self, self);
     std::exit(2);
 }
@@ -465,16 +471,17 @@ int main(int argc, char** argv) {
         return Config{std::atoi(args[at].c_str()), std::atoi(args[at + 1].c_str()), std::atoi(args[at + 2].c_str())};
     };
     if (!args.empty() && args[0] == "--cycle") {
-        if (args.size() != 5) Usage(argv[0]);
-        return RunCycle(config(1), args[4] == "each" ? Presenting::EachFrame : Presenting::OncePerEvent);
+        if (args.size() != 5 && !(args.size() == 6 && args[5] == "warm")) Usage(argv[0]);
+        return RunCycle(config(1), args[4] == "each" ? Presenting::EachFrame : Presenting::OncePerEvent, args.size() == 6);
     }
     if (!args.empty() && args[0] == "--cycles") {
+        const bool warm = flag("--warm");
         if (args.size() != 5) Usage(argv[0]);
         const Config c = config(1);
         std::printf("load average at the start: %s\n\n", LoadAverage().c_str());
         PrintCycleHeader();
         for (int run = 0; run < std::max(1, std::atoi(args[4].c_str())); ++run)
-            PrintCycleRow(SpawnCycle(c, Presenting::OncePerEvent));
+            PrintCycleRow(SpawnCycle(c, Presenting::OncePerEvent, warm));
         std::printf("\nload average at the end: %s\n", LoadAverage().c_str());
         return 0;
     }
