@@ -62,8 +62,10 @@ struct GlFixture : ::testing::Test {
     }
 
     // Runs draw in feedback mode and returns what reached the rasteriser.
-    static std::vector<FbPrimitive> Capture(const std::function<void()>& draw) {
-        std::vector<GLfloat> buf(1 << 20);
+    // `floats`: room for what the drawing hands back. A test that captures thousands of
+    // small drawings asks for little: a fresh 4 MB buffer each time is slow under the sanitizers.
+    static std::vector<FbPrimitive> Capture(const std::function<void()>& draw, std::size_t floats = 1 << 20) {
+        std::vector<GLfloat> buf(floats);
         glFeedbackBuffer(static_cast<GLsizei>(buf.size()), GL_3D_COLOR, buf.data());
         glRenderMode(GL_FEEDBACK);
         draw();

@@ -212,7 +212,7 @@ TEST_F(Flat, APlaneFoundOutsideTheViewWouldBeClippedAway) {
                         continue;
                     }
                     ++outside;
-                    const auto drawn = Capture([&] { DrawPlane(s); });
+                    const auto drawn = Capture([&] { DrawPlane(s); }, 1024);  // a plane and its outline fit
                     ASSERT_TRUE(drawn.empty()) << "direction " << direction << ", tile " << i << ", " << j;
                 }
             }
