@@ -36,6 +36,7 @@
 #include "qt/WindowControls.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
+#include "tests/qt/SaveDialog.h"
 
 // Readable failure messages for the Qt values compared below.
 void PrintTo(const QColor& c, std::ostream* os) { *os << c.name().toStdString(); }
@@ -592,8 +593,7 @@ TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
         if (!dialog) return;
         poll.stop();
         suggested = dialog->selectedFiles().value(0);
-        dialog->selectFile(file);
-        QMetaObject::invokeMethod(dialog, "accept");  // the Save button's slot
+        AcceptFile(dialog, file);
     });
     poll.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0 && !form->Tim_Draw->Enabled(); }, kWaitMs));

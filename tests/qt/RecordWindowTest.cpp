@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "qt/ActionRecorder.h"
+#include "tests/qt/SaveDialog.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
 #include "qt/WindowControls.h"
@@ -157,10 +159,7 @@ TEST_F(RecordWindowTest, RecordedActionsReplayHeadlessToTheSameState) {
     QTest::qWait(120);  // a wait worth writing
 
     {
-        Answer<QFileDialog> save([this](QFileDialog* d) {
-            d->selectFile(File("session.kvs"));
-            QMetaObject::invokeMethod(d, "accept");
-        });
+        Answer<QFileDialog> save([this](QFileDialog* d) { AcceptFile(d, File("session.kvs")); });
         controls->Action(WindowCommand::StopRecording)->trigger();
     }
     ASSERT_FALSE(controls->Recorder().Recording());
