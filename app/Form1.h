@@ -18,13 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "app/PlaybackState.h"
+#include "app/ToolCore.h"
 #include "gl/Surface.h"
-#include "motion/Transfer.h"
-#include "scene/FramePresenter.h"
+#include "gl/Texture.h"
 #include "scene/Overlay.h"
-#include "scene/SceneState.h"
-#include "track/Monitor.h"
 #include "ui/Controls.h"
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
@@ -47,7 +44,7 @@ struct FormEnvironment {
     std::function<void()> FramePending;
 };
 
-class TForm1 : public TForm, public SceneState {
+class TForm1 : public TForm {
 public:
     //-------------------------------------------------------------------------
     // [SECTION] Construction and services
@@ -65,14 +62,20 @@ public:
     ~TForm1() override;
 
     // The surface frames go to; none while drawing is suspended (a seek's replay).
-    Surface* ViewSurface() const { return drawingSuspended_ ? nullptr : env_.View; }
-    int FramesDrawn() const { return framesDrawn_; }          // frames asked for (DrawScene) since construction
-    int FramesPresented() const { return framesPresented_; }  // frames drawn on the view and presented
+    Surface* ViewSurface() const { return core_.DrawingSuspended ? nullptr : env_.View; }
+    int FramesDrawn() const { return core_.FramesDrawn; }          // frames asked for (DrawScene) since construction
+    int FramesPresented() const { return core_.FramesPresented; }  // frames drawn on the view and presented
     // The event has ended: the last frame asked for since the last present, if any, is
     // drawn and presented. True when a frame was presented. EachFrame: nothing waits.
     bool PresentPending();
-    bool HasPendingFrame() const { return presenter_.Pending(); }
+    bool HasPendingFrame() const { return core_.Presenter.Pending(); }
     bool WasActive = false;                           // the window's active state at the last check
+
+private:
+    ToolCore core_;
+
+public:
+    SceneState& State;  // what the controls feed and a frame is drawn from
 
     //-------------------------------------------------------------------------
     // [SECTION] Controls
@@ -161,6 +164,9 @@ public:
     // [SECTION] Scene state and drawing
     //-------------------------------------------------------------------------
     void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
+    // The scene state holds every control's value as it stands: nothing has changed since
+    // the last ReadControls that it reads.
+    bool StateIsCurrent() const;
     void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state (or kept, OncePerEvent)
     void RedrawState();   // the frame of the state as it stands, the controls not read (after a replay)
 
@@ -219,10 +225,10 @@ public:
     //-------------------------------------------------------------------------
     // [SECTION] Playback
     //-------------------------------------------------------------------------
-    PlaybackState Playback;  // speed and ticks played (app/Playback.h)
+    PlaybackState& Playback;  // speed and ticks played (app/Playback.h)
     // While suspended, frames are counted but drawn nowhere: a seek replays without drawing.
-    void SetDrawingSuspended(bool on) { drawingSuspended_ = on; }
-    bool DrawingSuspended() const { return drawingSuspended_; }
+    void SetDrawingSuspended(bool on) { core_.DrawingSuspended = on; }
+    bool DrawingSuspended() const { return core_.DrawingSuspended; }
 
     //-------------------------------------------------------------------------
     // [SECTION] Wafers, interlocks and events
@@ -230,9 +236,9 @@ public:
     // The monitor sees the tool after every settled change: after each frame a handler
     // draws, and once after a whole animation tick, robot-test tick or animation start,
     // whose own frames show the change under way.
-    const track::Monitor& Tracking() const { return monitor_; }
+    const track::Monitor& Tracking() const { return core_.Monitor; }
     track::Look LookNow() const;  // the tool as its controls and the FOUP slots hold it now
-    bool OverlayOn() const { return overlayOn_; }
+    bool OverlayOn() const { return core_.OverlayOn; }
     void SetOverlayOn(bool on);   // the interlock outlines over the view; draws when that changes the picture
     Overlay FrameOverlay() const;  // what a frame of the present state outlines
     std::function<void()> OnTracked;  // the monitor's answers or the overlay switch changed
@@ -246,30 +252,23 @@ public:
 private:
     // Holds the monitor's look until the scope ends, then takes one.
     struct SettleAfter {
-        explicit SettleAfter(TForm1& f) : form(f) { ++form.trackHold_; }
+        explicit SettleAfter(TForm1& f) : form(f) { ++form.core_.TrackHold; }
         ~SettleAfter() {
-            if (--form.trackHold_ == 0) form.Track();
+            if (--form.core_.TrackHold == 0) form.Track();
         }
         SettleAfter(const SettleAfter&) = delete;
         SettleAfter& operator=(const SettleAfter&) = delete;
         TForm1& form;
     };
     void Track();  // the monitor's look at a settled change
+    void ReadAll();  // ReadControls without its shortcut
+    std::array<bool, 2> PlasmaSwitches() const;  // the plasma as switched on, frame-only or not
     void ShowFrame();  // the state and its overlay onto the view, now or at the event's end
 
     void CreateLayout();  // every control at its design place, with its design values and handler
     TTimer* MakeTimer(const char* name, int interval, bool enabled, void (TForm1::*handler)(TObject*));
 
     FormEnvironment env_;
-    motion::TransferEngine transfer_;  // the transfer's memory of the current step
     std::vector<std::unique_ptr<TTimer>> timers_;
     std::unique_ptr<TColorDialog> colorDialog_;
-    FramePresenter presenter_;
-    int framesDrawn_ = 0;
-    bool drawingSuspended_ = false;
-    track::Monitor monitor_;
-    track::Monitor monitorAtStart_;  // as "Anime Start" left it
-    int trackHold_ = 0;  // open SettleAfter scopes
-    bool overlayOn_ = true;
-    int framesPresented_ = 0;
 };

@@ -6,10 +6,10 @@
 #include "gl/Context.h"
 #include "gl/Texture.h"
 
-TForm1::TForm1(FormEnvironment env) : TForm("Form1"), env_(env) {
+TForm1::TForm1(FormEnvironment env) : TForm("Form1"), State(core_.State), Playback(core_.Playback), env_(env) {
     CreateLayout();
-    SuppressEvents = false;
-    TextVibrateOffset = 0.0f;
+    State.SuppressEvents = false;
+    State.TextVibrateOffset = 0.0f;
     InitTeachTable();
 }
 
@@ -35,11 +35,11 @@ void TForm1::FormCreate(TObject*) {
     SetFoupSlots(0, true);
     SetFoupSlots(1, true);
     ReadControls();
-    GLInit(env_.View, BackColor);
-    GLResize(static_cast<int>(ViewWidth), static_cast<int>(ViewHeight), Ortho);
+    GLInit(env_.View, State.BackColor);
+    GLResize(static_cast<int>(State.ViewWidth), static_cast<int>(State.ViewHeight), State.Ortho);
     // An unreadable bitmap throws out of here: the rest of the list stays unloaded and
     // the application shows the error; the window still comes up.
-    LoadTextureList(kTextureList, Textures.data(), static_cast<int>(Textures.size()), env_.ReadBitmap);
+    LoadTextureList(kTextureList, State.Textures.data(), static_cast<int>(State.Textures.size()), env_.ReadBitmap);
 }
 
 void TForm1::FormShow(TObject*) {

@@ -45,10 +45,10 @@ void StartPaused(TForm1& f) {
 void FinishStep(TForm1& f) {
     {
         NoDrawing quiet(f);
-        const int step = f.AnimStep;
+        const int step = f.State.AnimStep;
         do {
             f.TransferTick();
-        } while (f.AnimStep == step);
+        } while (f.State.AnimStep == step);
     }
     f.RedrawState();
 }
@@ -61,9 +61,9 @@ std::string SpeedName(int quarters) {
     return "1/" + std::to_string(kQuartersPerTick / quarters);
 }
 
-bool Running(const TForm1& f) { return f.AnimRunning; }
+bool Running(const TForm1& f) { return f.State.AnimRunning; }
 
-bool Paused(const TForm1& f) { return f.AnimRunning && !f.Tim_Animation->Enabled(); }
+bool Paused(const TForm1& f) { return f.State.AnimRunning && !f.Tim_Animation->Enabled(); }
 
 bool Pause(TForm1& f, std::string* why) {
     if (!Running(f)) return Say(why, "the transfer is not running (Btn_AnimationStart starts it)"), false;
@@ -114,8 +114,8 @@ bool Seek(TForm1& f, int step, std::string* why) {
         f.SettledChange([&] {
             f.Tkb_ALG_Angle->SetPosition(f.Playback.StartAlgAngle);
             f.Cmb_RBT1_Slot->SetItemIndex(f.Playback.StartAtmSlot);
-            f.AnimStep = 0;
-            f.AnimTick = 0;
+            f.State.AnimStep = 0;
+            f.State.AnimTick = 0;
             f.ResetAnimation();
         });
         f.Playback.Ticks = 0;
@@ -134,16 +134,16 @@ bool SetSpeed(TForm1& f, int quarters, std::string* why) {
     return true;
 }
 
-int StepNumber(const TForm1& f) { return f.AnimStep + 1; }
+int StepNumber(const TForm1& f) { return f.State.AnimStep + 1; }
 
 std::string Caption(const TForm1& f) {
     std::string line;
-    if (f.AnimRunning)
-        line = motion::TransferCaption(f.AnimStep, f.AnimSlot, motion::PositionAfter(f.Playback.Ticks).Cycle);
-    if (f.RbtTestRunning) {
+    if (f.State.AnimRunning)
+        line = motion::TransferCaption(f.State.AnimStep, f.State.AnimSlot, motion::PositionAfter(f.Playback.Ticks).Cycle);
+    if (f.State.RbtTestRunning) {
         if (!line.empty()) line += "  |  ";
-        line += "Robot test · phase " + std::to_string(f.RbtTestPhase + 1) + "/" +
-                std::to_string(motion::kRobotTestPhases) + " · " + motion::RobotTestPhaseName(f.RbtTestPhase);
+        line += "Robot test · phase " + std::to_string(f.State.RbtTestPhase + 1) + "/" +
+                std::to_string(motion::kRobotTestPhases) + " · " + motion::RobotTestPhaseName(f.State.RbtTestPhase);
     }
     return line;
 }

@@ -22,26 +22,44 @@ constexpr float kGlowCutoff = 20.0f, kGlowExponent = 2.0f;  // degrees; a spot s
 
 }  // namespace
 
+bool TForm1::StateIsCurrent() const {
+    const ToolCore::LastRead& r = core_.Read;
+    const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
+    return r.Done && r.Values == ValueChanges() && r.PixelRatio == ratio && r.TextBob == State.TextVibrateOffset &&
+           r.Lights == LightTable;
+}
+
 void TForm1::ReadControls() {
+    // A read with nothing changed since the last one would give the state it holds: it is
+    // left out, all but the light table's send as the read ends.
+    if (StateIsCurrent()) {
+        ApplyLights();
+        return;
+    }
+    ReadAll();
+    core_.Read = {ValueChanges(), env_.View ? env_.View->DevicePixelRatio() : 1.0, State.TextVibrateOffset, LightTable, true};
+}
+
+void TForm1::ReadAll() {
     const LightSendHold hold;  // twelve light setters below, one send as the read ends
 
     // 1. View
     const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
-    ViewWidth = static_cast<std::uint32_t>(std::lround(Pnl_GL->Width() * ratio));
-    ViewHeight = static_cast<std::uint32_t>(std::lround(Pnl_GL->Height() * ratio));
-    XAngle = Scaled(Tkb_X_Angle, 0.1L);
-    ZAngle = Scaled(Tkb_Z_Angle, 0.1L);
-    Zoom = Scaled(Tkb_Zoom, 0.01L);
-    XShift = Scaled(Tkb_X_Shift, 0.01L);
-    YShift = Scaled(Tkb_Y_Shift, 0.01L);
-    ZShift = Scaled(Tkb_Z_Shift, 0.01L);
-    Resolution = Tkb_Resolution->Position();
+    State.ViewWidth = static_cast<std::uint32_t>(std::lround(Pnl_GL->Width() * ratio));
+    State.ViewHeight = static_cast<std::uint32_t>(std::lround(Pnl_GL->Height() * ratio));
+    State.XAngle = Scaled(Tkb_X_Angle, 0.1L);
+    State.ZAngle = Scaled(Tkb_Z_Angle, 0.1L);
+    State.Zoom = Scaled(Tkb_Zoom, 0.01L);
+    State.XShift = Scaled(Tkb_X_Shift, 0.01L);
+    State.YShift = Scaled(Tkb_Y_Shift, 0.01L);
+    State.ZShift = Scaled(Tkb_Z_Shift, 0.01L);
+    State.Resolution = Tkb_Resolution->Position();
 
     // 2. Drawing mode. Frame-only (outlines without fill) switches every light off.
-    Ortho = Chk_Ortho->Checked();
-    DrawFill = Chk_DrawFill->Checked();
-    DrawFrame = Chk_DrawFrame->Checked();
-    const bool frameOnly = !DrawFill && DrawFrame;
+    State.Ortho = Chk_Ortho->Checked();
+    State.DrawFill = Chk_DrawFill->Checked();
+    State.DrawFrame = Chk_DrawFrame->Checked();
+    const bool frameOnly = !State.DrawFill && State.DrawFrame;
 
     // 3, 4. The user lights: Light1 a point light, Light2 a direction (w = 0).
     const bool light1 = Chk_Light1->Checked() && !frameOnly;
@@ -54,42 +72,42 @@ void TForm1::ReadControls() {
     SetLightColor(1, Shp_Color_Light2->BrushColor(), Scaled(Tkb_Light2_Amb, 0.01L), Scaled(Tkb_Light2_Diff, 0.01L));
 
     // 5 to 7. The plasma glows: spots straight down (OpenGL axes) above each chamber.
-    PmPlasma[0] = Chk_PM1_Plasma->Checked() && !frameOnly;
-    PmPlasma[1] = Chk_PM2_Plasma->Checked() && !frameOnly;
+    State.PmPlasma[0] = Chk_PM1_Plasma->Checked() && !frameOnly;
+    State.PmPlasma[1] = Chk_PM2_Plasma->Checked() && !frameOnly;
     const TShape* glowColor[2] = {Shp_Color_PM1_Plasma, Shp_Color_PM2_Plasma};
     for (int pm = 0; pm < 2; ++pm) {
         const int slot = 2 + pm;
-        SetLightEnabled(slot, PmPlasma[pm]);
+        SetLightEnabled(slot, State.PmPlasma[pm]);
         SetLightPos(slot, kProcessModule[pm].x, kProcessModule[pm].y, kPlasmaGlowZ, 1.0f);
         SetLightColor(slot, glowColor[pm]->BrushColor(), kGlowAmbient, kGlowDiffuse);
         SetLightSpot(slot, true, 0.0f, -1.0f, 0.0f, kGlowCutoff, kGlowExponent);
     }
 
     // 8, 9. Transparency exists only while some light is in use.
-    LightingOn = light1 || light2 || PmPlasma[0] || PmPlasma[1];
-    Alpha = LightingOn ? Scaled(Tkb_Trans, 0.1L) : 1.0f;
+    State.LightingOn = light1 || light2 || State.PmPlasma[0] || State.PmPlasma[1];
+    State.Alpha = State.LightingOn ? Scaled(Tkb_Trans, 0.1L) : 1.0f;
 
     // 10. Floor
-    DrawFloor = Chk_DrawFloor->Checked();
+    State.DrawFloor = Chk_DrawFloor->Checked();
 
     // 11. Text. The vibration offset is added to the freshly read height, never accumulated.
-    Text.Visible = Chk_DrawText->Checked();
-    Text.Width = Scaled(Tkb_TextWidth, 0.1L);
-    Text.Size = static_cast<float>(Cmb_TextSize->ItemIndex());
-    Text.Direction = Cmb_TextDir->ItemIndex();
-    Text.PosX = Scaled(Tkb_Text_X, 0.01L);
-    Text.PosY = Scaled(Tkb_Text_Y, 0.01L);
-    Text.PosZ = Scaled(Tkb_Text_Z, 0.01L);
-    TextVibrate = Chk_Text_Vibrate->Checked();
-    if (TextVibrate) Text.PosZ += TextVibrateOffset;
-    Text.Text = ToTextRecord(Edt_TextData->Text());  // one byte per character typed
-    Text.DirLock = Chk_TextDir_Lock->Checked();
-    Text.Color = clWhite;
-    Text.Alpha = Alpha;
+    State.Text.Visible = Chk_DrawText->Checked();
+    State.Text.Width = Scaled(Tkb_TextWidth, 0.1L);
+    State.Text.Size = static_cast<float>(Cmb_TextSize->ItemIndex());
+    State.Text.Direction = Cmb_TextDir->ItemIndex();
+    State.Text.PosX = Scaled(Tkb_Text_X, 0.01L);
+    State.Text.PosY = Scaled(Tkb_Text_Y, 0.01L);
+    State.Text.PosZ = Scaled(Tkb_Text_Z, 0.01L);
+    State.TextVibrate = Chk_Text_Vibrate->Checked();
+    if (State.TextVibrate) State.Text.PosZ += State.TextVibrateOffset;
+    State.Text.Text = ToTextRecord(Edt_TextData->Text());  // one byte per character typed
+    State.Text.DirLock = Chk_TextDir_Lock->Checked();
+    State.Text.Color = clWhite;
+    State.Text.Alpha = State.Alpha;
 
     // 12. Colours
-    BackColor = Shp_Color_Back->BrushColor();
-    FrameColor = Shp_Color_Frame->BrushColor();
+    State.BackColor = Shp_Color_Back->BrushColor();
+    State.FrameColor = Shp_Color_Frame->BrushColor();
 
     // 13. Robots. RBT2 has no slot box: its slot is always 0.
     struct RobotControls {
@@ -106,49 +124,49 @@ void TForm1::ReadControls() {
     };
     for (int i = 0; i < 2; ++i) {
         const RobotControls& r = robots[i];
-        RbtR1[i] = Scaled(r.r1, 0.01L);
-        RbtR2[i] = Scaled(r.r2, 0.01L);
-        RbtZ[i] = Scaled(r.z, 0.0001L);
-        RbtT[i] = Scaled(r.t, 0.1L);
-        RbtX[i] = Scaled(r.x, 0.001L);
-        RbtSlot[i] = r.slot ? r.slot->ItemIndex() : 0;
-        RbtDualArm[i] = r.dualArm->Checked();
-        RbtWafer[i][0] = r.wafer1->Checked();
-        RbtWafer[i][1] = r.wafer2->Checked();
-        RbtBodyColor[i] = r.body->BrushColor();
-        RbtHandColor[i] = r.hand->BrushColor();
+        State.RbtR1[i] = Scaled(r.r1, 0.01L);
+        State.RbtR2[i] = Scaled(r.r2, 0.01L);
+        State.RbtZ[i] = Scaled(r.z, 0.0001L);
+        State.RbtT[i] = Scaled(r.t, 0.1L);
+        State.RbtX[i] = Scaled(r.x, 0.001L);
+        State.RbtSlot[i] = r.slot ? r.slot->ItemIndex() : 0;
+        State.RbtDualArm[i] = r.dualArm->Checked();
+        State.RbtWafer[i][0] = r.wafer1->Checked();
+        State.RbtWafer[i][1] = r.wafer2->Checked();
+        State.RbtBodyColor[i] = r.body->BrushColor();
+        State.RbtHandColor[i] = r.hand->BrushColor();
     }
 
     // 14. Robot options
-    RbtMultiDraw = Chk_RBT_MultiDraw->Checked();
-    RbtTestRotate = Chk_RBT_Test_Rotate->Checked();
+    State.RbtMultiDraw = Chk_RBT_MultiDraw->Checked();
+    State.RbtTestRotate = Chk_RBT_Test_Rotate->Checked();
 
     // 15. Equipment colours
-    DrawEFEM = Chk_DrawEFEM->Checked();
-    FoupColor = Shp_Color_FOUP->BrushColor();
-    TmPlateColor = clBlack;
-    ChamberColor = Shp_Color_Chamber->BrushColor();
-    WaferColor = Shp_Color_Wafer->BrushColor();
+    State.DrawEFEM = Chk_DrawEFEM->Checked();
+    State.FoupColor = Shp_Color_FOUP->BrushColor();
+    State.TmPlateColor = clBlack;
+    State.ChamberColor = Shp_Color_Chamber->BrushColor();
+    State.WaferColor = Shp_Color_Wafer->BrushColor();
 
     // 16. Equipment states
-    LpFoup[0] = Chk_LP1_FOUP->Checked();
-    LpDock[0] = Chk_LP1_Dock->Checked();
-    LpFoup[1] = Chk_LP2_FOUP->Checked();
-    LpDock[1] = Chk_LP2_Dock->Checked();
-    AlgWafer = Chk_ALG_Wafer->Checked();
-    AlgAngle = Scaled(Tkb_ALG_Angle, 1.0L);
-    LlChamber = Chk_LL_Chamber->Checked();
-    LlDoorValve = Cmb_LL1_DV->ItemIndex();
-    LlWafer[0] = Chk_LL1_Wafer1->Checked();
-    LlWafer[1] = Chk_LL1_Wafer2->Checked();
-    TmChamber = Chk_TM_Chamber->Checked();
-    GateValve = {Cmb_TM_GV1->ItemIndex(), Cmb_TM_GV2->ItemIndex(), Cmb_TM_GV3->ItemIndex(), Cmb_TM_GV4->ItemIndex()};
-    PmDraw[0] = Chk_PM1_Draw->Checked();
-    PmWafer[0] = Chk_PM1_Wafer->Checked();
-    PmPin[0] = Cmb_PM1_Pin->ItemIndex();
-    PmDraw[1] = Chk_PM2_Draw->Checked();
-    PmWafer[1] = Chk_PM2_Wafer->Checked();
-    PmPin[1] = Cmb_PM2_Pin->ItemIndex();
+    State.LpFoup[0] = Chk_LP1_FOUP->Checked();
+    State.LpDock[0] = Chk_LP1_Dock->Checked();
+    State.LpFoup[1] = Chk_LP2_FOUP->Checked();
+    State.LpDock[1] = Chk_LP2_Dock->Checked();
+    State.AlgWafer = Chk_ALG_Wafer->Checked();
+    State.AlgAngle = Scaled(Tkb_ALG_Angle, 1.0L);
+    State.LlChamber = Chk_LL_Chamber->Checked();
+    State.LlDoorValve = Cmb_LL1_DV->ItemIndex();
+    State.LlWafer[0] = Chk_LL1_Wafer1->Checked();
+    State.LlWafer[1] = Chk_LL1_Wafer2->Checked();
+    State.TmChamber = Chk_TM_Chamber->Checked();
+    State.GateValve = {Cmb_TM_GV1->ItemIndex(), Cmb_TM_GV2->ItemIndex(), Cmb_TM_GV3->ItemIndex(), Cmb_TM_GV4->ItemIndex()};
+    State.PmDraw[0] = Chk_PM1_Draw->Checked();
+    State.PmWafer[0] = Chk_PM1_Wafer->Checked();
+    State.PmPin[0] = Cmb_PM1_Pin->ItemIndex();
+    State.PmDraw[1] = Chk_PM2_Draw->Checked();
+    State.PmWafer[1] = Chk_PM2_Wafer->Checked();
+    State.PmPin[1] = Cmb_PM2_Pin->ItemIndex();
 }
 
 // The frame reads the controls once, here, and draws from the state alone. It counts as
@@ -157,8 +175,8 @@ void TForm1::ReadControls() {
 void TForm1::DrawScene() {
     ReadControls();
     ShowFrame();
-    ++framesDrawn_;
-    if (!trackHold_) Track();
+    ++core_.FramesDrawn;
+    if (!core_.TrackHold) Track();
 }
 
 // The state with its overlay on the view: drawn and presented now (EachFrame), or kept
@@ -166,20 +184,19 @@ void TForm1::DrawScene() {
 void TForm1::ShowFrame() {
     const Overlay overlay = FrameOverlay();
     if (env_.Present == Presenting::EachFrame) {
-        if (RenderFrame(*this, ViewSurface(), &overlay)) ++framesPresented_;
+        if (RenderFrame(State, ViewSurface(), &overlay)) ++core_.FramesPresented;
         return;
     }
-    const bool waiting = presenter_.Pending();
-    if (presenter_.Ask(*this, ViewSurface(), overlay) && !waiting && env_.FramePending) env_.FramePending();
+    const bool waiting = core_.Presenter.Pending();
+    if (core_.Presenter.Ask(State, ViewSurface(), overlay) && !waiting && env_.FramePending) env_.FramePending();
 }
 
 // The overlay's switch draws again only when the picture changes with it: with no rule
 // broken there is no outline to show or hide.
 void TForm1::SetOverlayOn(bool on) {
-    if (on == overlayOn_) return;
-    overlayOn_ = on;
-    const track::Look look = track::LookAt(*this, {Chk_PM1_Plasma->Checked(), Chk_PM2_Plasma->Checked()});
-    if (!track::CheckInterlocks(look).empty()) DrawScene();
+    if (on == core_.OverlayOn) return;
+    core_.OverlayOn = on;
+    if (!BreachesOf(core_, LookAt(State, PlasmaSwitches())).empty()) DrawScene();
     if (OnTracked) OnTracked();
 }
 
@@ -188,11 +205,11 @@ void TForm1::SetOverlayOn(bool on) {
 // slot picked from code at a cycle's end is read only by the next handler).
 void TForm1::RedrawState() {
     ShowFrame();
-    ++framesDrawn_;
+    ++core_.FramesDrawn;
 }
 
 bool TForm1::PresentPending() {
-    if (!presenter_.Present(ViewSurface())) return false;
-    ++framesPresented_;
+    if (!core_.Presenter.Present(ViewSurface())) return false;
+    ++core_.FramesPresented;
     return true;
 }

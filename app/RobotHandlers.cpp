@@ -34,10 +34,10 @@ constexpr AxisLabel kAxisLabels[] = {
 }  // namespace
 
 void TForm1::Tkb_RBT_AxisChange(TObject*) {
-    if (SuppressEvents) return;
+    if (State.SuppressEvents) return;
     ReadControls();
     for (const AxisLabel& row : kAxisLabels)
-        (this->*row.label)->SetCaption(FloatToStrF((this->*row.value)[row.robot], row.precision, row.digits));
+        (this->*row.label)->SetCaption(FloatToStrF((State.*row.value)[row.robot], row.precision, row.digits));
     DrawScene();
 }
 
@@ -49,8 +49,8 @@ void TForm1::Chk_RBT1_DualArmClick(TObject*) { DrawScene(); }
 // The second arm is only offered while several robots are drawn at once.
 void TForm1::Chk_RBT_MultiDrawClick(TObject*) {
     ReadControls();
-    Chk_RBT1_DualArm->SetEnabled(RbtMultiDraw);
-    Chk_RBT2_DualArm->SetEnabled(RbtMultiDraw);
+    Chk_RBT1_DualArm->SetEnabled(State.RbtMultiDraw);
+    Chk_RBT2_DualArm->SetEnabled(State.RbtMultiDraw);
     DrawScene();
 }
 
@@ -64,16 +64,16 @@ void TForm1::Cmb_RBT_PosChange(TObject* Sender) {
     int robot = combo->Tag;
     int row = combo->ItemIndex();
     if (robot == -1) {
-        RbtSlot[0] = row;
+        State.RbtSlot[0] = row;
         row = Cmb_RBT1_Pos->ItemIndex();
         robot = 0;
     }
     if (robot != 0 && robot != 1) return;
     if (row < 0 || row >= kTeachRows) return;  // nothing selected
-    const TeachPos& e = TeachTable[robot][row];
+    const TeachPos& e = State.TeachTable[robot][row];
     const motion::TeachRow* named = motion::FindTeachRow(static_cast<motion::Robot>(robot), row);
 
-    SuppressEvents = true;
+    State.SuppressEvents = true;
     if (robot == 0) {
         Tkb_RBT1_R1Axis->SetPosition(e.R1);
         Tkb_RBT1_R2Axis->SetPosition(e.R2);
@@ -92,15 +92,15 @@ void TForm1::Cmb_RBT_PosChange(TObject* Sender) {
         Tkb_RBT2_ZAxis->SetPosition(e.Z);
         Tkb_RBT2_XAxis->SetPosition(e.X);
     }
-    SuppressEvents = false;
+    State.SuppressEvents = false;
     Tkb_RBT_AxisChange(nullptr);
 }
 
-void TForm1::InitTeachTable() { TeachTable = motion::MakeTeachTable(); }
+void TForm1::InitTeachTable() { State.TeachTable = motion::MakeTeachTable(); }
 
 // The slot comes from the combo itself, so callers need not have read the controls first.
 float TForm1::SlotHeight(int port, bool extended, bool up) {
     if (port < 0 || port > 1) return 0.0f;  // only LP1 and LP2 have rows
     ReadControls();
-    return motion::SlotHeight(TeachTable, RbtSlot[0], port, extended, up);
+    return motion::SlotHeight(State.TeachTable, State.RbtSlot[0], port, extended, up);
 }

@@ -83,8 +83,8 @@ void TForm1::Shp_ColorMouseDown(TObject* Sender, TMouseButton, TShiftState, int,
     if (!ColorDialog1->Execute()) return;
     swatch->SetBrushColor(ColorDialog1->Color);
     ReadControls();
-    GLSetBackColor(BackColor);
-    GLResize(static_cast<int>(ViewWidth), static_cast<int>(ViewHeight), Ortho);
+    GLSetBackColor(State.BackColor);
+    GLResize(static_cast<int>(State.ViewWidth), static_cast<int>(State.ViewHeight), State.Ortho);
     Tim_Draw->SetEnabled(true);
 }
 
@@ -102,7 +102,7 @@ void TForm1::Chk_DrawFillFrameClick(TObject*) {
 // rule is applied again only when the lock or vibrate box is clicked.
 void TForm1::Chk_DrawTextClick(TObject*) {
     ReadControls();
-    const bool v = Text.Visible;
+    const bool v = State.Text.Visible;
     for (TControl* c : std::initializer_list<TControl*>{
              Edt_TextData, Tkb_Text_X, Tkb_Text_Y, Tkb_Text_Z, Tkb_TextWidth, Lbl_Text_X, Lbl_Text_Y, Lbl_Text_Z,
              Lbl_TextWidth, Cmb_TextDir, Cmb_TextSize, Chk_TextDir_Lock, Chk_Text_Vibrate})
@@ -123,23 +123,23 @@ void TForm1::Cmb_TextDirChange(TObject*) { DrawScene(); }
 void TForm1::Tkb_Text_PosChange(TObject*) {
     ReadControls();
     for (const TextLabel& l : kTextLabels)
-        (this->*l.label)->SetCaption(FloatToStrF(Text.*l.value, l.precision, l.digits));
+        (this->*l.label)->SetCaption(FloatToStrF(State.Text.*l.value, l.precision, l.digits));
     DrawScene();
 }
 
 void TForm1::Tkb_EquipmentChange(TObject*) {
-    if (SuppressEvents) return;
+    if (State.SuppressEvents) return;
     ReadControls();
-    Lbl_ALG_Angle->SetCaption(FloatToStrF(AlgAngle, 4, 0));  // whole degrees
+    Lbl_ALG_Angle->SetCaption(FloatToStrF(State.AlgAngle, 4, 0));  // whole degrees
     DrawScene();
 }
 
 void TForm1::Chk_EquipmentChkClick(TObject*) {
-    if (SuppressEvents) return;
+    if (State.SuppressEvents) return;
     DrawScene();
 }
 
 void TForm1::Cmb_EquipmentChange(TObject*) {
-    if (SuppressEvents) return;
+    if (State.SuppressEvents) return;
     DrawScene();
 }

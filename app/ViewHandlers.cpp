@@ -40,53 +40,53 @@ const DragMode kDragModes[4] = {
 void TForm1::Pnl_GLMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
     const int s = Shift.Shift ? 1 : 0;
     if (Button == TMouseButton::mbLeft || Button == TMouseButton::mbRight) {
-        MouseDrag.fill(false);
-        MouseDrag[2 * s + (Button == TMouseButton::mbRight ? 1 : 0)] = true;
+        State.MouseDrag.fill(false);
+        State.MouseDrag[2 * s + (Button == TMouseButton::mbRight ? 1 : 0)] = true;
     }
-    MouseLastX = X;
-    MouseLastY = Y;
+    State.MouseLastX = X;
+    State.MouseLastY = Y;
 }
 
 void TForm1::Pnl_GLMouseMove(TObject*, TShiftState, int X, int Y) {
-    const auto active = std::find(MouseDrag.begin(), MouseDrag.end(), true);
-    if (active != MouseDrag.end()) {
+    const auto active = std::find(State.MouseDrag.begin(), State.MouseDrag.end(), true);
+    if (active != State.MouseDrag.end()) {
         // 64-bit so that far-off coordinates of a captured drag cannot overflow;
         // the slider clamps to its range anyway.
-        const std::int64_t dx = std::int64_t{MouseLastX} - X;
-        const std::int64_t dy = std::int64_t{MouseLastY} - Y;
-        const DragMode& mode = kDragModes[active - MouseDrag.begin()];
+        const std::int64_t dx = std::int64_t{State.MouseLastX} - X;
+        const std::int64_t dy = std::int64_t{State.MouseLastY} - Y;
+        const DragMode& mode = kDragModes[active - State.MouseDrag.begin()];
         for (int i = 0; i < mode.count; ++i) {
             TTrackBar* t = this->*mode.steps[i].slider;
             const std::int64_t p = t->Position() + mode.steps[i].perDx * dx + mode.steps[i].perDy * dy;
             t->SetPosition(static_cast<int>(std::clamp<std::int64_t>(p, t->Min(), t->Max())));
         }
     }
-    MouseLastX = X;
-    MouseLastY = Y;
+    State.MouseLastX = X;
+    State.MouseLastY = Y;
 }
 
 void TForm1::Pnl_GLMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
-    MouseDrag.fill(false);
-    MouseLastX = 0;
-    MouseLastY = 0;
+    State.MouseDrag.fill(false);
+    State.MouseLastX = 0;
+    State.MouseLastY = 0;
 }
 
 void TForm1::Pnl_GLResize(TObject*) {
     ReadControls();
-    GLResize(static_cast<int>(ViewWidth), static_cast<int>(ViewHeight), Ortho);
+    GLResize(static_cast<int>(State.ViewWidth), static_cast<int>(State.ViewHeight), State.Ortho);
     Tim_Draw->SetEnabled(true);
 }
 
 void TForm1::Tkb_AngleChange(TObject*) {
     ReadControls();
-    Lbl_X_Angle->SetCaption(FloatToStrF(XAngle, 5, 1));
-    Lbl_Z_Angle->SetCaption(FloatToStrF(ZAngle, 5, 1));
-    Lbl_Zoom->SetCaption(FloatToStrF(Zoom, 5, 2));
-    Lbl_X_Shift->SetCaption(FloatToStrF(XShift, 6, 2));
-    Lbl_Y_Shift->SetCaption(FloatToStrF(YShift, 6, 2));
-    Lbl_Z_Shift->SetCaption(FloatToStrF(ZShift, 6, 2));
-    Lbl_Trans->SetCaption(FloatToStrF(Alpha, 3, 1));
-    Lbl_Resolution->SetCaption(std::to_string(Resolution));
+    Lbl_X_Angle->SetCaption(FloatToStrF(State.XAngle, 5, 1));
+    Lbl_Z_Angle->SetCaption(FloatToStrF(State.ZAngle, 5, 1));
+    Lbl_Zoom->SetCaption(FloatToStrF(State.Zoom, 5, 2));
+    Lbl_X_Shift->SetCaption(FloatToStrF(State.XShift, 6, 2));
+    Lbl_Y_Shift->SetCaption(FloatToStrF(State.YShift, 6, 2));
+    Lbl_Z_Shift->SetCaption(FloatToStrF(State.ZShift, 6, 2));
+    Lbl_Trans->SetCaption(FloatToStrF(State.Alpha, 3, 1));
+    Lbl_Resolution->SetCaption(std::to_string(State.Resolution));
     DrawScene();
 }
 
@@ -95,7 +95,7 @@ void TForm1::Tkb_AngleChange(TObject*) {
 // Position are set one by one, and each that moves the thumb labels and draws.
 void TForm1::Chk_OrthoClick(TObject*) {
     ReadControls();
-    if (Ortho) {
+    if (State.Ortho) {
         Tkb_Zoom->SetMin(10);
         Tkb_Zoom->SetMax(500);
         Tkb_Zoom->SetPosition(50);
@@ -104,6 +104,6 @@ void TForm1::Chk_OrthoClick(TObject*) {
         Tkb_Zoom->SetMax(500);
         Tkb_Zoom->SetPosition(-350);
     }
-    GLResize(static_cast<int>(ViewWidth), static_cast<int>(ViewHeight), Ortho);
+    GLResize(static_cast<int>(State.ViewWidth), static_cast<int>(State.ViewHeight), State.Ortho);
     DrawScene();
 }

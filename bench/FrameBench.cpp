@@ -138,8 +138,8 @@ struct Bench {
         form->SetClientSize(form->ClientWidth() - form->Pnl_GL->Width() + w,
                             form->ClientHeight() - form->Pnl_GL->Height() + h);
         clock.Advance(100);
-        if (static_cast<int>(form->ViewWidth) != w || static_cast<int>(form->ViewHeight) != h) {
-            std::fprintf(stderr, "the view is %ux%u, not %dx%d\n", form->ViewWidth, form->ViewHeight, w, h);
+        if (static_cast<int>(form->State.ViewWidth) != w || static_cast<int>(form->State.ViewHeight) != h) {
+            std::fprintf(stderr, "the view is %ux%u, not %dx%d\n", form->State.ViewWidth, form->State.ViewHeight, w, h);
             std::exit(1);
         }
     }
@@ -156,7 +156,7 @@ struct Bench {
         form->PresentPending();
     }
     void StopAnimation() {
-        if (form->AnimRunning) form->Btn_AnimationStart->Click();
+        if (form->State.AnimRunning) form->Btn_AnimationStart->Click();
         form->PresentPending();
     }
 };
@@ -349,7 +349,7 @@ int RunCycle(const Config& c, Presenting mode, bool warm) {
     b.view.TimePresents(nullptr);
     r.presented = b.form->FramesPresented() - presented0;
     // A whole cycle ends where the next begins: the first step, its first tick.
-    r.completed = b.form->AnimStep == 0 && b.form->AnimTick == 0;
+    r.completed = b.form->State.AnimStep == 0 && b.form->State.AnimTick == 0;
     r.tick = Summarise(ms);
     r.frame = Summarise(presents);
     r.drawing = Summarise(drawing);
@@ -514,7 +514,7 @@ int main(int argc, char** argv) {
     b.StartAnimation();
     b.clock.Advance(static_cast<std::int64_t>(kCycleTicks / 2) * kTickMs);
     b.StopAnimation();
-    const int midStep = b.form->AnimStep, midTick = b.form->AnimTick;
+    const int midStep = b.form->State.AnimStep, midTick = b.form->State.AnimTick;
     for (const Config& c : kConfigs) rows.push_back(MeasureFrames(b, "mid-cycle", c, framesFor(c)));
 
     std::printf("## DrawScene per frame\n\n");

@@ -49,20 +49,20 @@ const char* RobotTestPhaseName(int phase) {
     return phase >= 0 && phase < kRobotTestPhases ? kPhases[phase].name : "";
 }
 
-void RobotTestTick(SceneState& s, Actuators& act) {
-    const int k = s.RbtTestTick;
-    const Phase& phase = kPhases[s.RbtTestPhase];
+void RobotTestTick(const RobotTestRun& s, Actuators& act) {
+    const int k = s.Tick;
+    const Phase& phase = kPhases[s.Phase];
     if (phase.wafer != Wafer::Keep) act.SetBox(Box::AtmWafer, phase.wafer == Wafer::On);
     for (const Ramp& r : phase.ramps)
         if (r.used) act.WriteBar(r.bar, r.from + k * (r.to - r.from) / kLastTick, false);
 
     // One full bob of the text per phase.
     const double degrees = k * 360 / kLastTick;
-    s.TextVibrateOffset = static_cast<float>(std::sin(degrees * std::numbers::pi / 180.0) * 0.01);
+    s.TextBob = static_cast<float>(std::sin(degrees * std::numbers::pi / 180.0) * 0.01);
 
-    if (++s.RbtTestTick > kLastTick) {
-        s.RbtTestTick = 0;
-        if (++s.RbtTestPhase >= kRobotTestPhases) s.RbtTestPhase = 0;
+    if (++s.Tick > kLastTick) {
+        s.Tick = 0;
+        if (++s.Phase >= kRobotTestPhases) s.Phase = 0;
     }
 }
 

@@ -3,16 +3,25 @@
 // phases of eleven ticks, as a table (motion/RobotTest.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include "motion/Actuators.h"
-#include "scene/SceneState.h"
 
 namespace motion {
 
 constexpr int kRobotTestPhases = 8;
 
-// One tick of phase RbtTestPhase: the phase's wafer box and bars through the controls,
-// the text's bob in TextVibrateOffset; then on to the next tick and phase.
-void RobotTestTick(SceneState& s, Actuators& act);
+// The fields of the tool's state the robot test reads and writes (the window's
+// RbtTestPhase, RbtTestTick and TextVibrateOffset).
+struct RobotTestRun {
+    std::int32_t& Phase;  // 0..7
+    std::int32_t& Tick;   // 0..10
+    float& TextBob;       // added to the 3D text's height while it vibrates
+};
+
+// One tick of the run's phase: the phase's wafer box and bars through the controls,
+// the text's bob; then on to the next tick and phase.
+void RobotTestTick(const RobotTestRun& s, Actuators& act);
 
 // What the robot does in a phase ("retracts carrying a wafer"); "" outside 0..7.
 const char* RobotTestPhaseName(int phase);

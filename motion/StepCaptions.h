@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 
-#include "scene/SceneState.h"
 
 namespace motion {
 

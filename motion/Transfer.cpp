@@ -19,22 +19,22 @@ int Field(const TeachPos& p, Axis axis) {
 
 }  // namespace
 
-void TransferEngine::Tick(SceneState& s, Actuators& act) {
-    const int t = s.AnimTick;
+void TransferEngine::Tick(const TransferRun& s, Actuators& act) {
+    const int t = s.Tick;
     bool closing = false;  // the previous action ended a muted run
 
     auto value = [&](const Point& p, int robot, Axis axis) -> float {
         if (p.slot) return act.SlotHeight(p.port, p.ext, p.up);
-        return static_cast<float>(Field(s.TeachTable[robot][p.row], axis));
+        return static_cast<float>(Field(s.Teach[robot][p.row], axis));
     };
 
-    for (const Action& a : TransferSteps()[s.AnimStep].actions) {
+    for (const Action& a : TransferSteps()[s.Step].actions) {
         const bool mustDraw = std::exchange(closing, false);
         if (a.op != Op::Item && !a.when.Has(t)) continue;
         switch (a.op) {
-            case Op::MuteOn: s.SuppressEvents = true; break;
+            case Op::MuteOn: s.Muted = true; break;
             case Op::MuteOff:
-                s.SuppressEvents = false;
+                s.Muted = false;
                 closing = true;
                 break;
             case Op::Move: {
@@ -51,12 +51,12 @@ void TransferEngine::Tick(SceneState& s, Actuators& act) {
             }
             case Op::AlgSweep: act.WriteBar(Bar::AlgAngle, t * 360 / kLastTick, mustDraw); break;
             case Op::Select: act.Select(a.combo, a.item); break;
-            case Op::SelectSlot: act.Select(Combo::AtmSlot, s.AnimSlot); break;
+            case Op::SelectSlot: act.Select(Combo::AtmSlot, s.Slot); break;
             case Op::ApplyPose: act.ApplyPose(a.robot); break;
             case Op::Redraw: act.Redraw(); break;
             case Op::Box: act.SetBox(a.box, a.on); break;
-            case Op::FoupSlot: s.FoupSlots[a.port][s.AnimSlot] = a.on; break;
-            case Op::EndStep: s.AnimTick = kLastTick; break;
+            case Op::FoupSlot: s.Foups[a.port][s.Slot] = a.on; break;
+            case Op::EndStep: s.Tick = kLastTick; break;
             case Op::Item: {  // one item over its first window, the other over its second
                 const bool first = a.when.Has(t);
                 if (!first && !a.thenWhen.Has(t)) break;
@@ -66,12 +66,12 @@ void TransferEngine::Tick(SceneState& s, Actuators& act) {
         }
     }
 
-    if (++s.AnimTick > kLastTick) {
-        s.AnimTick = 0;
-        if (++s.AnimStep > kLastStep) {
-            s.AnimStep = 0;
-            s.AnimSlot = (s.AnimSlot + 1) % kFoupSlotCount;
-            act.Select(Combo::AtmSlot, s.AnimSlot);
+    if (++s.Tick > kLastTick) {
+        s.Tick = 0;
+        if (++s.Step > kLastStep) {
+            s.Step = 0;
+            s.Slot = (s.Slot + 1) % kFoupSlotCount;
+            act.Select(Combo::AtmSlot, s.Slot);
         }
     }
 }

@@ -7,8 +7,11 @@
 #include <array>
 #include <vector>
 
+#include <cstdint>
+
 #include "motion/Actuators.h"
-#include "scene/SceneState.h"
+#include "motion/Equipment.h"
+#include "motion/Teach.h"
 
 namespace motion {
 
@@ -67,16 +70,27 @@ struct Step {
 // Row n is step n, 0 to kLastStep.
 const std::vector<Step>& TransferSteps();
 
+// The fields of the tool's state a tick of the engine reads and writes, lent to it by
+// the one who holds them (the window's scene state: AnimStep, AnimTick, AnimSlot,
+// SuppressEvents, FoupSlots, TeachTable).
+struct TransferRun {
+    std::int32_t& Step;        // the table's row playing, 0..kLastStep
+    std::int32_t& Tick;        // its tick, 0..kLastTick
+    std::int32_t& Slot;        // the FOUP slot served, 0..24
+    bool& Muted;               // the equipment and axis handlers are muted
+    FoupSlotsT& Foups;         // wafers in the FOUP slots
+    const TeachTableT& Teach;  // the taught rows the moves run between
+};
+
 // The engine. It keeps one memory of its own: each animated axis's motion over the
 // current step, taken on the step's first tick in track-bar units, so a slot picked in
 // mid-step does not bend a motion already under way. Everything else it reads and
-// writes is the scene state's: AnimStep, AnimTick, AnimSlot, SuppressEvents, the
-// FOUP slots and the teach table.
+// writes is the run's.
 class TransferEngine {
 public:
-    // The actions of step AnimStep for tick AnimTick, then on to the next tick, step
-    // and, after step 100, the next slot (chosen in the slot combo).
-    void Tick(SceneState& s, Actuators& act);
+    // The actions of the run's step for its tick, then on to the next tick, step and,
+    // after step 100, the next slot (chosen in the slot combo).
+    void Tick(const TransferRun& s, Actuators& act);
 
 private:
     struct AxisMotion {

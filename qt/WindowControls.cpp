@@ -401,7 +401,7 @@ void WindowControls::Refresh() {
     // Frames per second over the last refresh, while something moves.
     const int frames = view_ ? view_->FramesPresented() : 0;
     const qint64 ms = fpsClock_.restart();
-    const bool moving = (playback::Running(form_) && !paused) || form_.RbtTestRunning;
+    const bool moving = (playback::Running(form_) && !paused) || form_.State.RbtTestRunning;
     fps_->setText(moving && ms > 0 ? QStringLiteral("%1 fps").arg((frames - fpsFrames_) * 1000.0 / ms, 0, 'f', 1)
                                    : QString());
     fpsFrames_ = frames;

@@ -7,12 +7,7 @@
 #include <vector>
 
 #include "scene/SceneState.h"
-
-// What an outline goes around: the valves an arm passes and the stations it reaches.
-enum class Mark { DoorValve, GateValve1, GateValve3, GateValve4, LoadPort1, LoadPort2, Aligner, LoadLock,
-                  ProcessModule1, ProcessModule2, Efem, TransferModule };
-
-const char* MarkName(Mark m);  // "DV", "GV1", "GV3", "GV4", "LP1", "LP2", "ALG", "L/L1", "PM1", "PM2", "EFEM", "TM"
+#include "track/Mark.h"
 
 struct Overlay {
     std::vector<Mark> Outlines;  // drawn in red, in this order

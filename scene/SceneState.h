@@ -17,22 +17,8 @@
 #include "gl/Color.h"
 #include "gl/TextParam.h"
 #include "gl/Texture.h"
-
-constexpr int kFoupSlotCount = 25;
-
-// A taught robot pose, in track-bar units: R1 and R2 in 1/100 of full extension,
-// T in 0.1 degree, Z in 1/10000 model unit, X in 1/1000 scene unit.
-struct TeachPos {
-    std::int32_t R1, R2, T, Z, X;
-    friend bool operator==(const TeachPos&, const TeachPos&) = default;
-};
-
-constexpr int kTeachRows = 100;  // per robot; the pose combo's item index picks the row
-using TeachTableT = std::array<std::array<TeachPos, kTeachRows>, 2>;  // [robot][row]: 0 ATM, 1 VAC
-
-// Valve combo boxes: 0 "Open", 1 "Close", 2 "Moving". Lift-pin combo boxes: 0 "Up", 1 "Mid", 2 "Down".
-enum ValveState { kValveOpen = 0, kValveClose = 1, kValveMoving = 2 };
-enum PinState { kPinUp = 0, kPinMid = 1, kPinDown = 2 };
+#include "motion/Equipment.h"
+#include "motion/Teach.h"
 
 struct SceneState {
     // View
@@ -73,7 +59,7 @@ struct SceneState {
     // Equipment: [0] LP1 / PM1 / GV1 and so on
     bool DrawEFEM = false;
     std::array<bool, 2> LpFoup{}, LpDock{};
-    std::array<std::array<bool, kFoupSlotCount>, 2> FoupSlots{};  // [FOUP][slot]
+    FoupSlotsT FoupSlots{};  // [FOUP][slot]
     bool AlgWafer = false;
     float AlgAngle = 0;  // degrees
     bool LlChamber = false;

@@ -350,7 +350,7 @@ Json DumpForm(const TForm1& form) {
     root.Add("frames", form.FramesDrawn());
     root.Add("presented", form.FramesPresented());
     root.Add("controls", Controls(form));
-    root.Add("state", State(form));
+    root.Add("state", State(form.State));
     root.Add("lights", Lights());
     root.Add("playback", Playback(form));
     root.Add("wafers", Wafers(form.Tracking()));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/Overlay.h"
+#include "track/Mark.h"
 #include "track/Look.h"
 
 namespace track {

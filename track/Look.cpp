@@ -1,4 +1,4 @@
-// Place names and the look of the tool from the scene state.
+// Place names, and where an arm reaches.
 #include "track/Look.h"
 
 #include <cmath>
@@ -19,22 +19,6 @@ constexpr double kReachTolerance = 0.005;  // R1, in full extensions
 double TurnDifference(double a, double b) {
     const double d = std::fmod(std::fabs(a - b), 360.0);
     return std::min(d, 360.0 - d);
-}
-
-Reach ReachOf(const SceneState& s, int robot) {
-    Reach r;
-    // Every retracted row shares one R1; the Home row is one of them.
-    const double retracted = s.TeachTable[robot][0].R1 * 0.01;
-    r.extended = s.RbtR1[robot] > retracted + kReachTolerance;
-    for (int i = 0; i < kStations; ++i) {
-        const StationRow& st = kStationRows[i];
-        if (static_cast<int>(st.robot) != robot) continue;
-        const TeachPos& row = s.TeachTable[robot][st.retRow];
-        if (TurnDifference(s.RbtT[robot], row.T * 0.1) < kTurnTolerance &&
-            std::fabs(s.RbtX[robot] - row.X * 0.001) < kTravelTolerance)
-            r.station = i;
-    }
-    return r;
 }
 
 }  // namespace
@@ -73,27 +57,19 @@ bool StationHolds(const StationRow& st, Place p) {
 const char* ArmName(int robot) { return robot == 0 ? "ATM" : "VAC"; }
 Place HandOf(int robot) { return robot == 0 ? kAtmHand : kVacHand; }
 
-Look LookAt(const SceneState& s, const std::array<bool, 2>& plasma) {
-    Look l;
-    for (int port = 0; port < 2; ++port)
-        for (int slot = 0; slot < kFoupSlotCount; ++slot) l.wafer[SlotPlace(port, slot)] = s.FoupSlots[port][slot];
-    l.wafer[kAtmHand] = s.RbtWafer[0][0];
-    l.wafer[kAtmHand2] = s.RbtWafer[0][1];
-    l.wafer[kVacHand] = s.RbtWafer[1][0];
-    l.wafer[kVacHand2] = s.RbtWafer[1][1];
-    l.wafer[kAligner] = s.AlgWafer;
-    l.wafer[kLoadLock] = s.LlWafer[0];
-    l.wafer[kLoadLock2] = s.LlWafer[1];
-    l.wafer[kPm1] = s.PmWafer[0];
-    l.wafer[kPm2] = s.PmWafer[1];
-    l.foup = s.LpFoup;
-    l.dock = s.LpDock;
-    l.valve = {s.LlDoorValve, s.GateValve[0], s.GateValve[1], s.GateValve[2], s.GateValve[3]};
-    l.pins = s.PmPin;
-    l.plasma = plasma;
-    l.reach = {ReachOf(s, 0), ReachOf(s, 1)};
-    l.atmSlot = s.RbtSlot[0];
-    return l;
+Reach ReachOf(const TeachTableT& teach, int robot, double r1, double t, double x) {
+    Reach r;
+    // Every retracted row shares one R1; the Home row is one of them.
+    const double retracted = teach[robot][0].R1 * 0.01;
+    r.extended = r1 > retracted + kReachTolerance;
+    for (int i = 0; i < kStations; ++i) {
+        const StationRow& st = kStationRows[i];
+        if (static_cast<int>(st.robot) != robot) continue;
+        const TeachPos& row = teach[robot][st.retRow];
+        if (TurnDifference(t, row.T * 0.1) < kTurnTolerance && std::fabs(x - row.X * 0.001) < kTravelTolerance)
+            r.station = i;
+    }
+    return r;
 }
 
 }  // namespace track

@@ -12,9 +12,9 @@
 #include <array>
 #include <string>
 
+#include "motion/Equipment.h"
 #include "motion/Teach.h"
-#include "scene/Overlay.h"
-#include "scene/SceneState.h"
+#include "track/Mark.h"
 
 namespace track {
 
@@ -97,9 +97,9 @@ struct Look {
     friend bool operator==(const Look&, const Look&) = default;
 };
 
-// The look of the tool in state s. The plasma comes from its switches: the state holds
-// only the glow lights, which frame-only drawing turns off while the plasma stays on.
-Look LookAt(const SceneState& s, const std::array<bool, 2>& plasma);
+// Where a robot's arm reaches with its R1 (full extensions), T (degrees) and X (scene
+// units), judged against the robot's rows of the teach table.
+Reach ReachOf(const TeachTableT& teach, int robot, double r1, double t, double x);
 
 const char* ArmName(int robot);  // "ATM", "VAC"
 Place HandOf(int robot);         // the R1 hand

@@ -66,18 +66,18 @@ void Monitor::LogBreaches(const std::vector<Breach>& now) {
     }
 }
 
-bool Monitor::Observe(const Look& now) {
+bool Monitor::Observe(const Look& now, const Judge& judge) {
     if (!started_) {
         started_ = true;
         last_ = now;
         tracker_.Start(now, tick_);
-        breaches_ = CheckInterlocks(now);
+        breaches_ = judge(now);
         return true;
     }
     if (now == last_) return false;
     LogEquipment(last_, now);
     tracker_.Follow(now, tick_, log_);
-    std::vector<Breach> breaches = CheckInterlocks(now);
+    std::vector<Breach> breaches = judge(now);
     LogBreaches(breaches);
     breaches_ = std::move(breaches);
     last_ = now;

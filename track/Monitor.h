@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "track/EventLog.h"
@@ -17,10 +18,14 @@ namespace track {
 
 class Monitor {
 public:
+    // The interlocks broken in a look: the table's rules, or an answer already at hand.
+    using Judge = std::function<std::vector<Breach>(const Look&)>;
+
     // One settled change. The first look only sets the start; after that, equipment
     // changes, then hand-overs and wafers, then interlocks raised or cleared are logged
-    // in that order. True when anything it answers changed.
-    bool Observe(const Look& now);
+    // in that order. True when anything it answers changed. The rules are asked only
+    // about a look that differs from the last.
+    bool Observe(const Look& now, const Judge& judge = CheckInterlocks);
 
     // The animation started from its start state: a new cycle begins now.
     void AnimationStarted();

@@ -74,7 +74,9 @@ void TPanel::SetBounds(TRect r) {
     if ((Bounds().Width != old.Width || Bounds().Height != old.Height) && OnResize) OnResize(this);
 }
 
-TForm::TForm(std::string name) : TWinContainer(ControlKind::Form, std::move(name), nullptr) {}
+TForm::TForm(std::string name) : TWinContainer(ControlKind::Form, std::move(name), nullptr) {
+    valueChanges_ = &valueCount_;
+}
 
 TForm::~TForm() = default;
 

@@ -106,10 +106,18 @@ public:
 
 protected:
     void Announce(Prop what) {
+        if (valueChanges_ && IsValue(what)) ++*valueChanges_;
         if (Observer) Observer(*this, what);
     }
 
 private:
+    friend class TForm;
+    // What a reader of the controls' values sees: sizes, positions, ranges, checks,
+    // items, colours and texts; not captions, enabling, visibility or the window state.
+    static constexpr bool IsValue(Prop p) {
+        return p != Prop::Caption && p != Prop::Enabled && p != Prop::Visible && p != Prop::Active && p != Prop::Closed;
+    }
+    std::uint64_t* valueChanges_ = nullptr;  // the form's count (TForm::ValueChanges)
     ControlKind kind_;
     std::string name_;
     TWinContainer* parent_;
@@ -165,9 +173,13 @@ public:
         auto owned = std::make_unique<T>(std::move(name), parent ? parent : this);
         T* raw = owned.get();
         (parent ? parent : this)->AddChild(raw);
+        raw->valueChanges_ = &valueCount_;
         owned_.push_back(std::move(owned));
         return raw;
     }
+    // Value changes of the form and every control it owns so far: a reader that saw
+    // this count has seen every value as it stands while the count stays.
+    std::uint64_t ValueChanges() const { return valueCount_; }
     TControl* FindControl(const std::string& name) const;
     const std::vector<std::unique_ptr<TControl>>& Components() const { return owned_; }
 
@@ -190,6 +202,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TControl>> owned_;
+    std::uint64_t valueCount_ = 0;
     bool shown_ = false;
     bool active_ = false;
     bool focused_ = false;  // has been the focused window once

@@ -50,7 +50,7 @@ struct Animation : FormFixture {
 
     void SetUp() override {
         probe.OnFrame = [this] {
-            drawn = track::LookAt(*form, {form->Chk_PM1_Plasma->Checked(), form->Chk_PM2_Plasma->Checked()});
+            drawn = LookAt(form->State, {form->Chk_PM1_Plasma->Checked(), form->Chk_PM2_Plasma->Checked()});
             drawnBreaches = track::CheckInterlocks(drawn);
         };
         Start(true, &probe);
@@ -61,7 +61,7 @@ struct Animation : FormFixture {
     // Runs until the given tick of the given step is the next to run.
     void RunTo(int step, int tick) {
         for (int guard = 0; guard < 2 * kCycleTicks; ++guard) {
-            if (form->AnimStep == step && form->AnimTick == tick) return;
+            if (form->State.AnimStep == step && form->State.AnimTick == tick) return;
             Tick();
         }
         FAIL() << "never reached step " << step << " tick " << tick;
@@ -88,23 +88,23 @@ TEST_F(Animation, StartPutsTheToolIntoItsStartStateFromAnyState) {
                           f.Chk_PM1_Wafer, f.Chk_PM2_Wafer, f.Chk_PM1_Plasma, f.Chk_PM2_Plasma})
         on->SetChecked(true);
     for (TCheckBox* off : {f.Chk_LP1_FOUP, f.Chk_LP1_Dock, f.Chk_LP2_FOUP, f.Chk_LP2_Dock}) off->SetChecked(false);
-    f.FoupSlots[0][3] = false;
-    f.FoupSlots[1][20] = false;
-    f.TextVibrateOffset = 0.007f;
-    f.AnimStep = 57;
-    f.AnimTick = 4;
-    f.AnimSlot = 9;
-    f.SuppressEvents = true;
+    f.State.FoupSlots[0][3] = false;
+    f.State.FoupSlots[1][20] = false;
+    f.State.TextVibrateOffset = 0.007f;
+    f.State.AnimStep = 57;
+    f.State.AnimTick = 4;
+    f.State.AnimSlot = 9;
+    f.State.SuppressEvents = true;
 
     Click();
-    EXPECT_TRUE(f.AnimRunning);
+    EXPECT_TRUE(f.State.AnimRunning);
     EXPECT_TRUE(f.Tim_Animation->Enabled());
     EXPECT_EQ(f.Btn_AnimationStart->Caption(), "Anime Stop");
-    EXPECT_EQ(f.AnimStep, 0);
-    EXPECT_EQ(f.AnimTick, 0);
-    EXPECT_EQ(f.AnimSlot, 0);
-    EXPECT_FALSE(f.SuppressEvents);
-    EXPECT_EQ(f.TextVibrateOffset, 0.0f);
+    EXPECT_EQ(f.State.AnimStep, 0);
+    EXPECT_EQ(f.State.AnimTick, 0);
+    EXPECT_EQ(f.State.AnimSlot, 0);
+    EXPECT_FALSE(f.State.SuppressEvents);
+    EXPECT_EQ(f.State.TextVibrateOffset, 0.0f);
     for (TCheckBox* on : {f.Chk_LP1_FOUP, f.Chk_LP1_Dock, f.Chk_LP2_FOUP, f.Chk_LP2_Dock}) EXPECT_TRUE(on->Checked()) << on->Name();
     for (TCheckBox* off : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_ALG_Wafer, f.Chk_LL1_Wafer1, f.Chk_LL1_Wafer2,
                            f.Chk_PM1_Wafer, f.Chk_PM2_Wafer, f.Chk_PM1_Plasma, f.Chk_PM2_Plasma})
@@ -144,37 +144,37 @@ std::vector<std::string> ControlValues(const TForm1& f) {
 TEST_F(Animation, StopKeepsEverythingAndARestartBeginsAgainWithFullFoups) {
     Click();
     RunTo(30, 4);
-    ASSERT_EQ(form->AnimSlot, 0);
+    ASSERT_EQ(form->State.AnimSlot, 0);
     Tick();
     RunTo(30, 4);  // in the second cycle: slot 2; the VAC robot holds wafer A
-    ASSERT_EQ(form->AnimSlot, 1);
+    ASSERT_EQ(form->State.AnimSlot, 1);
     ASSERT_TRUE(form->Chk_RBT2_R1_Wafer->Checked());
 
-    SceneState before = *form;
+    SceneState before = form->State;
     const std::vector<std::string> controls = ControlValues(*form);
     Click();
     EXPECT_EQ(form->Btn_AnimationStart->Caption(), "Anime Start");
     EXPECT_FALSE(form->Tim_Animation->Enabled());
     before.AnimRunning = false;
-    EXPECT_TRUE(static_cast<const SceneState&>(*form) == before);
+    EXPECT_TRUE(form->State == before);
     EXPECT_EQ(ControlValues(*form), controls);
     const int frames = Frames();
     clock.Advance(2000);
     EXPECT_EQ(Frames(), frames);
-    EXPECT_EQ(form->AnimTick, 4);
+    EXPECT_EQ(form->State.AnimTick, 4);
 
     Click();
-    EXPECT_EQ(form->AnimStep, 0);
-    EXPECT_EQ(form->AnimTick, 0);
-    EXPECT_EQ(form->AnimSlot, 0);
-    for (const auto& foup : form->FoupSlots)
+    EXPECT_EQ(form->State.AnimStep, 0);
+    EXPECT_EQ(form->State.AnimTick, 0);
+    EXPECT_EQ(form->State.AnimSlot, 0);
+    for (const auto& foup : form->State.FoupSlots)
         for (bool present : foup) EXPECT_TRUE(present);
     // The wafer the VAC robot held is not carried into the refilled tool.
     EXPECT_EQ(Count(form->LookNow()), kWafers);
     EXPECT_FALSE(form->Chk_RBT2_R1_Wafer->Checked());
     Tick();
-    EXPECT_EQ(form->AnimStep, 0);
-    EXPECT_EQ(form->AnimTick, 1);
+    EXPECT_EQ(form->State.AnimStep, 0);
+    EXPECT_EQ(form->State.AnimTick, 1);
 }
 
 TEST_F(Animation, X2HalvesTheIntervalWithoutStartingOrStopping) {
@@ -182,18 +182,18 @@ TEST_F(Animation, X2HalvesTheIntervalWithoutStartingOrStopping) {
     EXPECT_EQ(form->Tim_Animation->Interval(), 25);
     EXPECT_FALSE(form->Tim_Animation->Enabled());
     clock.Advance(500);
-    EXPECT_FALSE(form->AnimRunning);
-    EXPECT_EQ(form->AnimTick, 0);
+    EXPECT_FALSE(form->State.AnimRunning);
+    EXPECT_EQ(form->State.AnimTick, 0);
 
     Click();
     clock.Advance(250);
-    EXPECT_EQ(form->AnimTick, 10);
+    EXPECT_EQ(form->State.AnimTick, 10);
     form->Chk_x2->Toggle();  // back to 50 ms while running
     EXPECT_TRUE(form->Tim_Animation->Enabled());
     EXPECT_EQ(form->Tim_Animation->Interval(), 50);
     clock.Advance(100);
-    EXPECT_EQ(form->AnimStep, 1);
-    EXPECT_EQ(form->AnimTick, 1);
+    EXPECT_EQ(form->State.AnimStep, 1);
+    EXPECT_EQ(form->State.AnimTick, 1);
 }
 
 //-----------------------------------------------------------------------------
@@ -230,14 +230,14 @@ TEST_F(Animation, EveryStepRunsElevenTicksButTheTwoShortOnes) {
     std::array<int, motion::kLastStep + 1> ticks{};
     int total = 0;
     do {
-        ++ticks[form->AnimStep];
+        ++ticks[form->State.AnimStep];
         Tick();
         ++total;
-    } while (form->AnimStep != 0 || form->AnimTick != 0);
+    } while (form->State.AnimStep != 0 || form->State.AnimTick != 0);
     EXPECT_EQ(total, 1091);
     for (int step = 0; step <= motion::kLastStep; ++step)
         EXPECT_EQ(ticks[step], step == 65 || step == 83 ? 1 : 11) << "step " << step;
-    EXPECT_EQ(form->AnimSlot, 1);
+    EXPECT_EQ(form->State.AnimSlot, 1);
     EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 1);
 }
 
@@ -273,7 +273,7 @@ TEST_F(Animation, Step3LiftsWaferAOutOfSlot1OnTick5) {
     for (int t = 0; t <= 10; ++t) {
         Tick();
         EXPECT_EQ(form->Chk_RBT1_R1_Wafer->Checked(), t >= 5) << "tick " << t;
-        EXPECT_EQ(form->FoupSlots[0][0], t < 5) << "tick " << t;
+        EXPECT_EQ(form->State.FoupSlots[0][0], t < 5) << "tick " << t;
         // What stays on screen for the tick never shows the wafer twice or not at all.
         EXPECT_EQ(Count(drawn), kWafers) << "tick " << t;
     }
@@ -285,8 +285,8 @@ TEST_F(Animation, SlotHeightsAreTakenOnTheFirstTickAndFollowTheSlotCombo) {
     form->Cmb_RBT1_Slot->SelectAsUser(4);  // the user picks slot 5 in mid-step
     RunTo(4, 0);
     EXPECT_EQ(form->Tkb_RBT1_ZAxis->Position(), 55);  // the lift still ends at slot 1
-    EXPECT_FALSE(form->FoupSlots[0][0]);              // the FOUP flags follow the served slot
-    EXPECT_TRUE(form->FoupSlots[0][4]);
+    EXPECT_FALSE(form->State.FoupSlots[0][0]);              // the FOUP flags follow the served slot
+    EXPECT_TRUE(form->State.FoupSlots[0][4]);
     RunTo(5, 1);
     EXPECT_EQ(form->Tkb_RBT1_ZAxis->Position(), 260);  // slot 5 upper level, 260.625
     RunTo(1, 2);                                        // the next cycle serves slot 2 again
@@ -312,7 +312,7 @@ TEST_F(Animation, MutedWritesDrawOnceThroughTheWriteAfterThem) {
         const int frames = Frames();
         Tick();
         EXPECT_EQ(Frames() - frames, c.frames) << "step " << c.step << " tick " << c.tick;
-        EXPECT_FALSE(form->SuppressEvents);
+        EXPECT_FALSE(form->State.SuppressEvents);
         if (c.step == 60) {
             EXPECT_EQ(form->Lbl_RBT2_TAxis->Caption(), "117.0");  // the muted turn is labelled too
         }
@@ -356,7 +356,7 @@ TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndTripNoInterlock) {
     const track::Monitor& monitor = form->Tracking();
     for (int cycle = 0; cycle < kFoupSlotCount; ++cycle) {
         for (int tick = 0; tick < kCycleTicks; ++tick) {
-            const std::string where = Where(*form);
+            const std::string where = Where(form->State);
             Tick();
             ASSERT_EQ(Count(form->LookNow()), kWafers) << where;
             ASSERT_EQ(monitor.Wafers().InTool(), kWafers) << where;
@@ -365,13 +365,13 @@ TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndTripNoInterlock) {
             ASSERT_EQ(Describe(drawnBreaches), "") << "on screen after " << where;
         }
         SCOPED_TRACE("end of cycle " + std::to_string(cycle + 1));
-        ASSERT_EQ(form->AnimStep, 0);
-        ASSERT_EQ(form->AnimTick, 0);
-        EXPECT_EQ(form->AnimSlot, (cycle + 1) % kFoupSlotCount);
-        EXPECT_EQ(form->LlDoorValve, kValveClose);
-        for (int g = 0; g < 4; ++g) EXPECT_EQ(form->GateValve[g], kValveClose) << "GV" << g + 1;
-        EXPECT_EQ(form->PmPin[0], kPinDown);
-        EXPECT_EQ(form->PmPin[1], kPinDown);
+        ASSERT_EQ(form->State.AnimStep, 0);
+        ASSERT_EQ(form->State.AnimTick, 0);
+        EXPECT_EQ(form->State.AnimSlot, (cycle + 1) % kFoupSlotCount);
+        EXPECT_EQ(form->State.LlDoorValve, kValveClose);
+        for (int g = 0; g < 4; ++g) EXPECT_EQ(form->State.GateValve[g], kValveClose) << "GV" << g + 1;
+        EXPECT_EQ(form->State.PmPin[0], kPinDown);
+        EXPECT_EQ(form->State.PmPin[1], kPinDown);
         EXPECT_FALSE(form->Chk_PM1_Plasma->Checked());
         EXPECT_FALSE(form->Chk_PM2_Plasma->Checked());
         const track::Look now = form->LookNow();
@@ -379,7 +379,7 @@ TEST_F(Animation, TwentyFiveCyclesKeepEveryWaferAndTripNoInterlock) {
         EXPECT_EQ(monitor.Wafers().Completed(), 2 * (cycle + 1));
         EXPECT_NEAR(monitor.Throughput(), 2 * track::kTicksPerHour / kCycleTicks, 1e-9);
     }
-    EXPECT_EQ(form->AnimSlot, 0);
+    EXPECT_EQ(form->State.AnimSlot, 0);
     EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 0);
     int picks = 0, places = 0;
     for (int port = 0; port < 2; ++port)

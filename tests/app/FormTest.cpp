@@ -20,7 +20,7 @@ TEST_F(Lifecycle, CreateAppendsVersionFillsCombosAndFoups) {
     for (TComboBox* valve : {form->Cmb_LL1_DV, form->Cmb_TM_GV1, form->Cmb_TM_GV2, form->Cmb_TM_GV3, form->Cmb_TM_GV4})
         EXPECT_EQ(valve->Text(), "Close") << valve->Name();
     for (TComboBox* pins : {form->Cmb_PM1_Pin, form->Cmb_PM2_Pin}) EXPECT_EQ(pins->Text(), "Down");
-    for (const auto& foup : form->FoupSlots)
+    for (const auto& foup : form->State.FoupSlots)
         for (bool slot : foup) EXPECT_TRUE(slot);
 }
 
@@ -128,13 +128,13 @@ TEST_F(Lifecycle, EveryControlChangeDrawsAFrame) {
         p.act(*form);
         EXPECT_EQ(Frames(), before + 1) << p.name;
     }
-    EXPECT_FLOAT_EQ(form->RbtT[0], -90.0f);
-    EXPECT_EQ(form->GateValve[0], kValveOpen);
-    EXPECT_EQ(form->Text.Text, "Hello");
+    EXPECT_FLOAT_EQ(form->State.RbtT[0], -90.0f);
+    EXPECT_EQ(form->State.GateValve[0], kValveOpen);
+    EXPECT_EQ(form->State.Text.Text, "Hello");
 }
 
 TEST_F(Lifecycle, SuppressEventsMutesOnlyTheAxisAndEquipmentHandlers) {
-    form->SuppressEvents = true;
+    form->State.SuppressEvents = true;
     const int before = Frames();
     form->Tkb_RBT1_ZAxis->SetPosition(500);
     form->Tkb_ALG_Angle->SetPosition(45);
@@ -144,7 +144,7 @@ TEST_F(Lifecycle, SuppressEventsMutesOnlyTheAxisAndEquipmentHandlers) {
     EXPECT_EQ(form->Lbl_ALG_Angle->Caption(), "---");
     form->Tkb_X_Angle->SetPosition(0);  // a view slider does not look at the flag
     EXPECT_EQ(Frames(), before + 1);
-    EXPECT_FLOAT_EQ(form->RbtZ[0], 0.05f);  // ...and its read picks up the muted changes
+    EXPECT_FLOAT_EQ(form->State.RbtZ[0], 0.05f);  // ...and its read picks up the muted changes
 }
 
 }  // namespace

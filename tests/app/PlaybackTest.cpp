@@ -75,7 +75,7 @@ TEST(Playback, APauseHoldsEveryFieldAndTheRunGoesOnTickForTick) {
 
     ASSERT_TRUE(playback::Pause(*held.form));
     EXPECT_TRUE(playback::Paused(*held.form));
-    EXPECT_TRUE(held.form->AnimRunning);
+    EXPECT_TRUE(held.form->State.AnimRunning);
     EXPECT_EQ(held.form->Btn_AnimationStart->Caption(), "Anime Stop");
     const Json before = Dump(*held.form);
     held.clock.Advance(60 * 1000);  // a minute on the clock
@@ -102,13 +102,13 @@ TEST(Playback, PauseAndResumeSayWhyTheyDoNotApply) {
 
     // "Anime Stop" during a pause stops the run as ever; no pause outlives it.
     w.form->Btn_AnimationStart->Click();
-    EXPECT_FALSE(w.form->AnimRunning);
+    EXPECT_FALSE(w.form->State.AnimRunning);
     EXPECT_FALSE(playback::Paused(*w.form));
     EXPECT_EQ(w.form->Btn_AnimationStart->Caption(), "Anime Start");
 
     // Play/pause from nothing starts a run, as the button does.
     playback::PlayPause(*w.form);
-    EXPECT_TRUE(w.form->AnimRunning);
+    EXPECT_TRUE(w.form->State.AnimRunning);
     EXPECT_FALSE(playback::Paused(*w.form));
     playback::PlayPause(*w.form);
     EXPECT_TRUE(playback::Paused(*w.form));
@@ -132,8 +132,8 @@ TEST(Playback, SeekingToAnyStepEqualsPlayingThere) {
         played.Fire(c * cycle);
         std::vector<Json> atStep;
         for (int step = 0; step <= motion::kLastStep + 1; ++step) {
-            ASSERT_EQ(played.form->AnimStep, step % (motion::kLastStep + 1));
-            ASSERT_EQ(played.form->AnimTick, 0);
+            ASSERT_EQ(played.form->State.AnimStep, step % (motion::kLastStep + 1));
+            ASSERT_EQ(played.form->State.AnimTick, 0);
             atStep.push_back(Dump(*played.form));
             played.Fire(motion::StepTicks(step % (motion::kLastStep + 1)));
         }
@@ -182,7 +182,7 @@ TEST(Playback, ASeekDrawsOnceAtTheEndAndNothingOnTheWay) {
     ASSERT_TRUE(playback::Seek(f, 90));
     EXPECT_EQ(view.presented, before + 1);
     EXPECT_FALSE(f.DrawingSuspended());
-    EXPECT_EQ(f.AnimStep, 90);
+    EXPECT_EQ(f.State.AnimStep, 90);
 }
 
 TEST(Playback, SeekRefusesAStepOutsideTheTable) {
@@ -191,7 +191,7 @@ TEST(Playback, SeekRefusesAStepOutsideTheTable) {
     EXPECT_FALSE(playback::Seek(*w.form, motion::kLastStep + 1, &why));
     EXPECT_FALSE(playback::Seek(*w.form, -1, &why));
     EXPECT_NE(why.find("1 to 101"), std::string::npos) << why;
-    EXPECT_FALSE(w.form->AnimRunning);  // nothing started
+    EXPECT_FALSE(w.form->State.AnimRunning);  // nothing started
 }
 
 // Ticks played per firing of Tim_Animation at each speed, with and without x2 (which
@@ -229,23 +229,23 @@ TEST(Playback, StepsPlayOneTickOrTheRestOfTheStep) {
     playback::StepTick(*w.form);  // no run yet: one starts, held, and plays its first tick
     EXPECT_TRUE(playback::Paused(*w.form));
     EXPECT_EQ(w.form->Playback.Ticks, 1);
-    EXPECT_EQ(w.form->AnimTick, 1);
+    EXPECT_EQ(w.form->State.AnimTick, 1);
     playback::StepToNextStep(*w.form);
-    EXPECT_EQ(w.form->AnimStep, 1);
-    EXPECT_EQ(w.form->AnimTick, 0);
+    EXPECT_EQ(w.form->State.AnimStep, 1);
+    EXPECT_EQ(w.form->State.AnimTick, 0);
     EXPECT_EQ(w.form->Playback.Ticks, 11);
 
     // Step 65 ends itself after one tick.
     ASSERT_TRUE(playback::Seek(*w.form, 65));
     playback::StepToNextStep(*w.form);
-    EXPECT_EQ(w.form->AnimStep, 66);
+    EXPECT_EQ(w.form->State.AnimStep, 66);
     EXPECT_EQ(w.form->Playback.Ticks, motion::StepStartTick(66));
 
     // Over the end of the table into the next cycle and slot.
     ASSERT_TRUE(playback::Seek(*w.form, motion::kLastStep));
     playback::StepToNextStep(*w.form);
-    EXPECT_EQ(w.form->AnimStep, 0);
-    EXPECT_EQ(w.form->AnimSlot, 1);
+    EXPECT_EQ(w.form->State.AnimStep, 0);
+    EXPECT_EQ(w.form->State.AnimSlot, 1);
     EXPECT_EQ(playback::Caption(*w.form).rfind("Step 1/101 · ", 0), 0u) << playback::Caption(*w.form);
     EXPECT_NE(playback::Caption(*w.form).find("slot 2/25 · cycle 2"), std::string::npos) << playback::Caption(*w.form);
 

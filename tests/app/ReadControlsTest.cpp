@@ -13,45 +13,45 @@ using ReadControls = FormFixture;
 
 TEST_F(ReadControls, StartValues) {
     const TForm1& f = *form;
-    EXPECT_EQ(f.ViewWidth, 598u);
-    EXPECT_EQ(f.ViewHeight, 300u);
+    EXPECT_EQ(f.State.ViewWidth, 598u);
+    EXPECT_EQ(f.State.ViewHeight, 300u);
     const std::pair<const char*, std::pair<float, float>> floats[] = {
-        {"XAngle", {f.XAngle, 15.0f}},       {"ZAngle", {f.ZAngle, -30.0f}},   {"Zoom", {f.Zoom, -2.5f}},
-        {"XShift", {f.XShift, 0.0f}},        {"YShift", {f.YShift, 1.0f}},     {"ZShift", {f.ZShift, -0.2f}},
-        {"Alpha", {f.Alpha, 0.8f}},          {"Text.Width", {f.Text.Width, 2.0f}},
-        {"Text.Size", {f.Text.Size, 2.0f}},  {"Text.PosZ", {f.Text.PosZ, 0.5f}}, {"Text.Alpha", {f.Text.Alpha, 0.8f}},
-        {"RbtR1[0]", {f.RbtR1[0], -0.2f}},   {"RbtR1[1]", {f.RbtR1[1], -0.2f}}, {"RbtZ[0]", {f.RbtZ[0], 0.0f}},
-        {"RbtT[1]", {f.RbtT[1], 0.0f}},      {"AlgAngle", {f.AlgAngle, 0.0f}},
+        {"XAngle", {f.State.XAngle, 15.0f}},       {"ZAngle", {f.State.ZAngle, -30.0f}},   {"Zoom", {f.State.Zoom, -2.5f}},
+        {"XShift", {f.State.XShift, 0.0f}},        {"YShift", {f.State.YShift, 1.0f}},     {"ZShift", {f.State.ZShift, -0.2f}},
+        {"Alpha", {f.State.Alpha, 0.8f}},          {"Text.Width", {f.State.Text.Width, 2.0f}},
+        {"Text.Size", {f.State.Text.Size, 2.0f}},  {"Text.PosZ", {f.State.Text.PosZ, 0.5f}}, {"Text.Alpha", {f.State.Text.Alpha, 0.8f}},
+        {"RbtR1[0]", {f.State.RbtR1[0], -0.2f}},   {"RbtR1[1]", {f.State.RbtR1[1], -0.2f}}, {"RbtZ[0]", {f.State.RbtZ[0], 0.0f}},
+        {"RbtT[1]", {f.State.RbtT[1], 0.0f}},      {"AlgAngle", {f.State.AlgAngle, 0.0f}},
     };
     for (auto [name, v] : floats) EXPECT_FLOAT_EQ(v.first, v.second) << name;
-    EXPECT_EQ(f.Resolution, 30);
-    EXPECT_FALSE(f.Ortho);
-    EXPECT_TRUE(f.LightingOn);
-    EXPECT_TRUE(f.DrawFloor && f.DrawFill && !f.DrawFrame);
-    EXPECT_EQ(f.BackColor, clBlack);
-    EXPECT_EQ(f.FrameColor, 0x2D2D2Du);
-    EXPECT_TRUE(f.TextVibrate);
-    EXPECT_FALSE(f.Text.Visible);
-    EXPECT_EQ(f.Text.Direction, 0);
-    EXPECT_EQ(f.Text.Text, "Robot Test");
-    EXPECT_EQ(f.Text.Color, 0xFFFFFFu);
-    EXPECT_EQ(f.RbtSlot[0], 0);
-    EXPECT_EQ(f.RbtBodyColor[0], 0xE1E1E1u);
-    EXPECT_EQ(f.RbtHandColor[1], 0xE1FFFFu);
-    EXPECT_TRUE(f.DrawEFEM);
-    EXPECT_EQ(f.LpFoup, (std::array<bool, 2>{true, false}));
-    EXPECT_EQ(f.LpDock, (std::array<bool, 2>{false, false}));
-    EXPECT_TRUE(f.LlChamber && f.TmChamber);
-    EXPECT_EQ(f.LlDoorValve, kValveClose);
-    EXPECT_EQ(f.GateValve, (std::array<int32_t, 4>{1, 1, 1, 1}));
-    EXPECT_EQ(f.PmPin, (std::array<int32_t, 2>{kPinDown, kPinDown}));
-    EXPECT_EQ(f.PmDraw, (std::array<bool, 2>{true, true}));
-    EXPECT_EQ(f.PmPlasma, (std::array<bool, 2>{false, false}));
-    EXPECT_EQ(f.FoupColor, 0x0080FFu);
-    EXPECT_EQ(f.TmPlateColor, clBlack);
-    EXPECT_EQ(f.ChamberColor, clSilver);
-    EXPECT_EQ(f.WaferColor, clGray);
-    EXPECT_FALSE(f.SuppressEvents);
+    EXPECT_EQ(f.State.Resolution, 30);
+    EXPECT_FALSE(f.State.Ortho);
+    EXPECT_TRUE(f.State.LightingOn);
+    EXPECT_TRUE(f.State.DrawFloor && f.State.DrawFill && !f.State.DrawFrame);
+    EXPECT_EQ(f.State.BackColor, clBlack);
+    EXPECT_EQ(f.State.FrameColor, 0x2D2D2Du);
+    EXPECT_TRUE(f.State.TextVibrate);
+    EXPECT_FALSE(f.State.Text.Visible);
+    EXPECT_EQ(f.State.Text.Direction, 0);
+    EXPECT_EQ(f.State.Text.Text, "Robot Test");
+    EXPECT_EQ(f.State.Text.Color, 0xFFFFFFu);
+    EXPECT_EQ(f.State.RbtSlot[0], 0);
+    EXPECT_EQ(f.State.RbtBodyColor[0], 0xE1E1E1u);
+    EXPECT_EQ(f.State.RbtHandColor[1], 0xE1FFFFu);
+    EXPECT_TRUE(f.State.DrawEFEM);
+    EXPECT_EQ(f.State.LpFoup, (std::array<bool, 2>{true, false}));
+    EXPECT_EQ(f.State.LpDock, (std::array<bool, 2>{false, false}));
+    EXPECT_TRUE(f.State.LlChamber && f.State.TmChamber);
+    EXPECT_EQ(f.State.LlDoorValve, kValveClose);
+    EXPECT_EQ(f.State.GateValve, (std::array<int32_t, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(f.State.PmPin, (std::array<int32_t, 2>{kPinDown, kPinDown}));
+    EXPECT_EQ(f.State.PmDraw, (std::array<bool, 2>{true, true}));
+    EXPECT_EQ(f.State.PmPlasma, (std::array<bool, 2>{false, false}));
+    EXPECT_EQ(f.State.FoupColor, 0x0080FFu);
+    EXPECT_EQ(f.State.TmPlateColor, clBlack);
+    EXPECT_EQ(f.State.ChamberColor, clSilver);
+    EXPECT_EQ(f.State.WaferColor, clGray);
+    EXPECT_FALSE(f.State.SuppressEvents);
 }
 
 TEST_F(ReadControls, FillsTheLightSlots) {
@@ -82,16 +82,16 @@ TEST_F(ReadControls, FrameOnlySwitchesEveryLightOffAndAlphaToOne) {
     form->Chk_DrawFrame->Toggle();
     form->Chk_DrawFill->Toggle();  // now frame only
     form->ReadControls();
-    EXPECT_FALSE(form->LightingOn);
-    EXPECT_FLOAT_EQ(form->Alpha, 1.0f);
-    EXPECT_FLOAT_EQ(form->Text.Alpha, 1.0f);
-    EXPECT_EQ(form->PmPlasma, (std::array<bool, 2>{false, false}));
+    EXPECT_FALSE(form->State.LightingOn);
+    EXPECT_FLOAT_EQ(form->State.Alpha, 1.0f);
+    EXPECT_FLOAT_EQ(form->State.Text.Alpha, 1.0f);
+    EXPECT_EQ(form->State.PmPlasma, (std::array<bool, 2>{false, false}));
     for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(LightTable[slot].Enabled) << slot;
     form->Chk_DrawFill->Toggle();  // fill again: everything comes back from the check boxes
     form->ReadControls();
-    EXPECT_TRUE(form->LightingOn);
-    EXPECT_FLOAT_EQ(form->Alpha, 0.8f);
-    EXPECT_TRUE(form->PmPlasma[0]);
+    EXPECT_TRUE(form->State.LightingOn);
+    EXPECT_FLOAT_EQ(form->State.Alpha, 0.8f);
+    EXPECT_TRUE(form->State.PmPlasma[0]);
     EXPECT_TRUE(LightTable[0].Enabled && LightTable[1].Enabled && LightTable[2].Enabled);
 }
 
@@ -99,43 +99,43 @@ TEST_F(ReadControls, NoLightMeansOpaque) {
     form->Chk_Light1->Toggle();
     form->Chk_Light2->Toggle();
     form->ReadControls();
-    EXPECT_FALSE(form->LightingOn);
-    EXPECT_FLOAT_EQ(form->Alpha, 1.0f);
+    EXPECT_FALSE(form->State.LightingOn);
+    EXPECT_FLOAT_EQ(form->State.Alpha, 1.0f);
     form->Chk_PM2_Plasma->Toggle();  // a glow alone is light enough
     form->ReadControls();
-    EXPECT_TRUE(form->LightingOn);
-    EXPECT_FLOAT_EQ(form->Alpha, 0.8f);
+    EXPECT_TRUE(form->State.LightingOn);
+    EXPECT_FLOAT_EQ(form->State.Alpha, 0.8f);
 }
 
 TEST_F(ReadControls, VibrationOffsetIsAddedOnceNeverAccumulated) {
-    form->TextVibrateOffset = 0.03f;
+    form->State.TextVibrateOffset = 0.03f;
     form->ReadControls();
     form->ReadControls();
     form->ReadControls();
-    EXPECT_FLOAT_EQ(form->Text.PosZ, 0.5f + 0.03f);
+    EXPECT_FLOAT_EQ(form->State.Text.PosZ, 0.5f + 0.03f);
     form->Chk_Text_Vibrate->SetEnabled(true);
     form->Chk_Text_Vibrate->Toggle();
     form->ReadControls();
-    EXPECT_FLOAT_EQ(form->Text.PosZ, 0.5f);
+    EXPECT_FLOAT_EQ(form->State.Text.PosZ, 0.5f);
 }
 
 TEST_F(ReadControls, SecondRobotSlotIsAlwaysZero) {
     form->Cmb_RBT1_Slot->SetItemIndex(12);
     form->ReadControls();
-    EXPECT_EQ(form->RbtSlot[0], 12);
-    EXPECT_EQ(form->RbtSlot[1], 0);
+    EXPECT_EQ(form->State.RbtSlot[0], 12);
+    EXPECT_EQ(form->State.RbtSlot[1], 0);
 }
 
 TEST_F(ReadControls, TwoReadsWithoutAChangeAreIdentical) {
-    form->TextVibrateOffset = -0.01f;
+    form->State.TextVibrateOffset = -0.01f;
     form->Tkb_RBT2_XAxis->SetPosition(-150);
     form->ReadControls();
-    const SceneState first = *form;
+    const SceneState first = form->State;
     const LightTableT lights = LightTable;
     form->ReadControls();
-    EXPECT_TRUE(static_cast<const SceneState&>(*form) == first);
+    EXPECT_TRUE(form->State == first);
     EXPECT_EQ(0, std::memcmp(&lights, &LightTable, sizeof lights));
-    EXPECT_FLOAT_EQ(form->RbtX[1], -0.15f);
+    EXPECT_FLOAT_EQ(form->State.RbtX[1], -0.15f);
 }
 
 TEST_F(ReadControls, ScalesEachSliderByItsOwnFactor) {
@@ -151,11 +151,11 @@ TEST_F(ReadControls, ScalesEachSliderByItsOwnFactor) {
     form->Tkb_Text_Y->SetPosition(-1000);
     form->Tkb_TextWidth->SetPosition(80);
     form->ReadControls();
-    EXPECT_FLOAT_EQ(form->RbtZ[0], 0.126f);
-    EXPECT_FLOAT_EQ(form->RbtR2[0], 0.55f);
-    EXPECT_FLOAT_EQ(form->Zoom, -40.0f);
-    EXPECT_FLOAT_EQ(form->Text.PosY, -10.0f);
-    EXPECT_FLOAT_EQ(form->Text.Width, 8.0f);
+    EXPECT_FLOAT_EQ(form->State.RbtZ[0], 0.126f);
+    EXPECT_FLOAT_EQ(form->State.RbtR2[0], 0.55f);
+    EXPECT_FLOAT_EQ(form->State.Zoom, -40.0f);
+    EXPECT_FLOAT_EQ(form->State.Text.PosY, -10.0f);
+    EXPECT_FLOAT_EQ(form->State.Text.Width, 8.0f);
 }
 
 }  // namespace

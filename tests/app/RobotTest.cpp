@@ -102,34 +102,34 @@ TEST_F(RobotAxes, EachBarUpdatesOnlyItsOwnLabelAndRendersOnce) {
         EXPECT_EQ(Captions(*form), want);
     }
     // The scene fields hold the scaled values the labels were made from.
-    EXPECT_FLOAT_EQ(form->RbtR1[0], -0.2f);
-    EXPECT_FLOAT_EQ(form->RbtR2[0], 0.5f);
-    EXPECT_FLOAT_EQ(form->RbtT[0], 360.0f);
-    EXPECT_FLOAT_EQ(form->RbtX[0], -5.0f);
-    EXPECT_FLOAT_EQ(form->RbtZ[1], 0.126f);
-    EXPECT_FLOAT_EQ(form->RbtT[1], -90.0f);
+    EXPECT_FLOAT_EQ(form->State.RbtR1[0], -0.2f);
+    EXPECT_FLOAT_EQ(form->State.RbtR2[0], 0.5f);
+    EXPECT_FLOAT_EQ(form->State.RbtT[0], 360.0f);
+    EXPECT_FLOAT_EQ(form->State.RbtX[0], -5.0f);
+    EXPECT_FLOAT_EQ(form->State.RbtZ[1], 0.126f);
+    EXPECT_FLOAT_EQ(form->State.RbtT[1], -90.0f);
 }
 
 TEST_F(RobotAxes, SuppressEventsMutesTheAxesButNotTheWaferAndArmBoxes) {
     const std::vector<std::string> labels = Captions(*form);
     const int frames = Frames();
-    form->SuppressEvents = true;
+    form->State.SuppressEvents = true;
     form->Tkb_RBT2_ZAxis->SetPosition(700);
     form->Tkb_RBT1_TAxis->SetPosition(-900);
     EXPECT_EQ(Frames(), frames);
     EXPECT_EQ(Captions(*form), labels);
-    EXPECT_FLOAT_EQ(form->RbtZ[1], 0.0f);
-    EXPECT_FLOAT_EQ(form->RbtT[0], 0.0f);
+    EXPECT_FLOAT_EQ(form->State.RbtZ[1], 0.0f);
+    EXPECT_FLOAT_EQ(form->State.RbtT[0], 0.0f);
 
     form->Chk_RBT2_R1_Wafer->Toggle();
     EXPECT_EQ(Frames(), frames + 1);
-    EXPECT_TRUE(form->RbtWafer[1][0]);
+    EXPECT_TRUE(form->State.RbtWafer[1][0]);
     form->Chk_RBT2_DualArm->SetChecked(true);  // disabled for the user, not for code
     EXPECT_EQ(Frames(), frames + 2);
-    EXPECT_TRUE(form->RbtDualArm[1]);
+    EXPECT_TRUE(form->State.RbtDualArm[1]);
     EXPECT_EQ(Captions(*form), labels);  // only the axis handler writes the labels
 
-    form->SuppressEvents = false;
+    form->State.SuppressEvents = false;
     form->Tkb_RBT_AxisChange(nullptr);  // picks up what moved while muted
     EXPECT_EQ(Frames(), frames + 3);
     EXPECT_EQ(form->Lbl_RBT2_ZAxis->Caption(), "0.0700");
@@ -141,7 +141,7 @@ TEST_F(RobotAxes, MultiDrawEnablesBothDualArmBoxes) {
     EXPECT_FALSE(form->Chk_RBT2_DualArm->Enabled());
     const int frames = Frames();
     form->Chk_RBT_MultiDraw->Toggle();
-    EXPECT_TRUE(form->RbtMultiDraw);
+    EXPECT_TRUE(form->State.RbtMultiDraw);
     EXPECT_TRUE(form->Chk_RBT1_DualArm->Enabled());
     EXPECT_TRUE(form->Chk_RBT2_DualArm->Enabled());
     EXPECT_EQ(Frames(), frames + 1);

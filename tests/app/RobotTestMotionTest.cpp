@@ -35,19 +35,19 @@ TEST_F(RobotTestMotion, StartZeroesBothRobotsAndStopKeepsWhereItIs) {
     for (TCheckBox* box : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT1_R2_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_RBT2_R2_Wafer}) box->SetChecked(true);
 
     Click();
-    EXPECT_TRUE(f.RbtTestRunning);
+    EXPECT_TRUE(f.State.RbtTestRunning);
     EXPECT_TRUE(f.Tim_RBT_Test->Enabled());
     EXPECT_EQ(f.Btn_RBT_Test->Caption(), "RBT Test Stop");
     EXPECT_EQ(Atm(), (std::array<int, 5>{}));
     EXPECT_EQ(Vac(), (std::array<int, 5>{}));
     for (TCheckBox* box : {f.Chk_RBT1_R1_Wafer, f.Chk_RBT1_R2_Wafer, f.Chk_RBT2_R1_Wafer, f.Chk_RBT2_R2_Wafer})
         EXPECT_FALSE(box->Checked()) << box->Name();
-    EXPECT_EQ(f.RbtTestPhase, 0);
-    EXPECT_EQ(f.RbtTestTick, 0);
+    EXPECT_EQ(f.State.RbtTestPhase, 0);
+    EXPECT_EQ(f.State.RbtTestTick, 0);
 
     for (int i = 0; i < 14; ++i) Tick();  // phase 1, tick 3 next
     const std::array<int, 5> pose = Atm();
-    const float offset = f.TextVibrateOffset;
+    const float offset = f.State.TextVibrateOffset;
     Click();
     EXPECT_EQ(f.Btn_RBT_Test->Caption(), "RBT Test Start");
     EXPECT_FALSE(f.Tim_RBT_Test->Enabled());
@@ -55,9 +55,9 @@ TEST_F(RobotTestMotion, StartZeroesBothRobotsAndStopKeepsWhereItIs) {
     clock.Advance(1000);
     EXPECT_EQ(Frames(), frames);
     EXPECT_EQ(Atm(), pose);
-    EXPECT_EQ(f.TextVibrateOffset, offset);
-    EXPECT_EQ(f.RbtTestPhase, 1);
-    EXPECT_EQ(f.RbtTestTick, 3);
+    EXPECT_EQ(f.State.TextVibrateOffset, offset);
+    EXPECT_EQ(f.State.RbtTestPhase, 1);
+    EXPECT_EQ(f.State.RbtTestTick, 3);
 }
 
 TEST_F(RobotTestMotion, StartingWithTheAxesAtZeroDrawsOnlyForTheBoxesThatChange) {
@@ -107,8 +107,8 @@ TEST_F(RobotTestMotion, PhasesDriveTheAtmRobotRoundItsCycle) {
     }
     EXPECT_EQ(next, std::size(cases));
     // Round again: phase 0, tick 2 is next.
-    EXPECT_EQ(form->RbtTestPhase, 0);
-    EXPECT_EQ(form->RbtTestTick, 2);
+    EXPECT_EQ(form->State.RbtTestPhase, 0);
+    EXPECT_EQ(form->State.RbtTestTick, 2);
     EXPECT_EQ(form->Tkb_RBT1_R1Axis->Position(), 10);
 }
 
@@ -120,15 +120,15 @@ TEST_F(RobotTestMotion, TheTextBobsOnceAPhase) {
     for (int phase = 0; phase < 2; ++phase) {
         for (int k = 0; k <= 10; ++k) {
             Tick();
-            EXPECT_NEAR(form->TextVibrateOffset, expected[k], 1e-6) << "k " << k;
+            EXPECT_NEAR(form->State.TextVibrateOffset, expected[k], 1e-6) << "k " << k;
         }
     }
     // The text is drawn at its slider height plus the offset of the moment.
     form->ReadControls();
-    EXPECT_NEAR(form->Text.PosZ, form->Tkb_Text_Z->Position() * 0.01f + form->TextVibrateOffset, 1e-6);
+    EXPECT_NEAR(form->State.Text.PosZ, form->Tkb_Text_Z->Position() * 0.01f + form->State.TextVibrateOffset, 1e-6);
     // The transfer animation's reset puts the text back at rest.
     form->Btn_AnimationStart->Click();
-    EXPECT_EQ(form->TextVibrateOffset, 0.0f);
+    EXPECT_EQ(form->State.TextVibrateOffset, 0.0f);
 }
 
 // Each bar that moves draws through its handler; a phase's first tick repeats where the

@@ -329,8 +329,8 @@ TEST_F(Scripts, QuotedCaptionsNameTheirControl) {
     EXPECT_EQ(Play("click \"Anime Start\"\nwait 100\nexpect controls.Btn_AnimationStart.Caption \"Anime Stop\"\n"
                    "click \"Anime Stop\"\nset \"Ortho\" on\nclick \"Show Detail\"\nset \"Tkb_X_Angle\" -100"),
               "");
-    EXPECT_FALSE(form->AnimRunning);
-    EXPECT_GT(form->AnimTick + form->AnimStep, 0);
+    EXPECT_FALSE(form->State.AnimRunning);
+    EXPECT_GT(form->State.AnimTick + form->State.AnimStep, 0);
     EXPECT_TRUE(form->Chk_Ortho->Checked());
     EXPECT_TRUE(form->Chk_ShowDetail->Checked());
     EXPECT_EQ(form->Tkb_X_Angle->Position(), -100);
@@ -365,12 +365,12 @@ TEST_F(Scripts, SetActsAsTheUserOnEachKindOfControl) {
         {"set Chk_DrawFloor off", [](TForm1& f) { EXPECT_FALSE(f.Chk_DrawFloor->Checked()); }},
         {"set Cmb_RBT1_Pos 3", [](TForm1& f) {
              EXPECT_EQ(f.Cmb_RBT1_Pos->ItemIndex(), 3);
-             EXPECT_EQ(f.Tkb_RBT1_TAxis->Position(), f.TeachTable[0][3].T);  // the pose was applied
-             EXPECT_EQ(f.Tkb_RBT1_R1Axis->Position(), f.TeachTable[0][3].R1);
+             EXPECT_EQ(f.Tkb_RBT1_TAxis->Position(), f.State.TeachTable[0][3].T);  // the pose was applied
+             EXPECT_EQ(f.Tkb_RBT1_R1Axis->Position(), f.State.TeachTable[0][3].R1);
          }},
         // The same item again is still a pick: it puts back a pose moved by hand.
         {"set Tkb_RBT1_R1Axis 77\nset Cmb_RBT1_Pos 0", [](TForm1& f) {
-             EXPECT_EQ(f.Tkb_RBT1_R1Axis->Position(), f.TeachTable[0][0].R1);
+             EXPECT_EQ(f.Tkb_RBT1_R1Axis->Position(), f.State.TeachTable[0][0].R1);
          }},
         {"set Edt_TextData   Hello   world   # a comment", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "Hello   world"); }},
         {"set Edt_TextData say \"hi\" now", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "say \"hi\" now"); }},
@@ -393,7 +393,7 @@ TEST_F(Scripts, ClickReachesButtonsAndCheckBoxesEvenDisabledOrHidden) {
     ASSERT_FALSE(form->Chk_RBT_MultiDraw->Visible());
     const int frames = Frames();
     EXPECT_EQ(Play("click Btn_AnimationStart\nclick Chk_RBT1_DualArm\nclick Chk_RBT_MultiDraw\nclick Chk_Ortho\nclick Chk_Ortho"), "");
-    EXPECT_TRUE(form->AnimRunning);
+    EXPECT_TRUE(form->State.AnimRunning);
     EXPECT_EQ(form->Btn_AnimationStart->Caption(), "Anime Stop");
     EXPECT_TRUE(form->Chk_RBT1_DualArm->Checked());
     EXPECT_TRUE(form->Chk_RBT_MultiDraw->Checked());
@@ -407,7 +407,7 @@ TEST_F(Scripts, ColorAnswersTheSwatchsDialogAndLeavesTheDialogAsItWas) {
     form->ColorDialog1->Answer = [&](TColorDialog&) { return asked = true; };
     EXPECT_EQ(Play("color Shp_Color_Back 0x0000ff\ncolor Shp_Color_Wafer 0x1\ncolor Shp_Color_FOUP cancel"), "");
     EXPECT_EQ(form->Shp_Color_Back->BrushColor(), 0x0000FFu);
-    EXPECT_EQ(form->BackColor, 0x0000FFu);  // the handler read it back
+    EXPECT_EQ(form->State.BackColor, 0x0000FFu);  // the handler read it back
     EXPECT_EQ(form->Shp_Color_Wafer->BrushColor(), 0x000001u);
     EXPECT_EQ(form->Shp_Color_FOUP->BrushColor(), 0x0080FFu);
     EXPECT_FALSE(asked);
@@ -426,16 +426,16 @@ TEST_F(Scripts, MouseDragsTheViewInViewPixels) {
     EXPECT_EQ(form->Tkb_Z_Angle->Position(), z + 30);
     EXPECT_EQ(form->Tkb_Zoom->Position(), zoom);
     EXPECT_EQ(form->Tkb_Y_Shift->Position(), yShift + 30);
-    EXPECT_EQ(form->MouseDrag, (std::array<bool, 4>{}));  // a middle press picks no mode
-    EXPECT_EQ(form->MouseLastX, -20);
-    EXPECT_EQ(form->MouseLastY, -30);
+    EXPECT_EQ(form->State.MouseDrag, (std::array<bool, 4>{}));  // a middle press picks no mode
+    EXPECT_EQ(form->State.MouseLastX, -20);
+    EXPECT_EQ(form->State.MouseLastY, -30);
 }
 
 TEST_F(Scripts, ResizeActivateWaitAndTick) {
     EXPECT_EQ(Play("resize 320 200\nwait 50"), "");
     EXPECT_EQ(form->Pnl_GL->Width(), 320);
     EXPECT_EQ(form->Pnl_GL->Height(), 200);
-    EXPECT_EQ(form->ViewHeight, 200u);
+    EXPECT_EQ(form->State.ViewHeight, 200u);
     EXPECT_EQ(form->Pnl_Bottom->Height(), TForm1::kBottomCompact);  // only the view changed
     EXPECT_FALSE(form->Tim_Draw->Enabled());                       // the resize's frame was drawn
 
@@ -611,7 +611,7 @@ TEST_F(Dump, EveryNamedControlWithTheFieldsOfItsKind) {
 // Each field is given a value of its own; the dump must show each at its own path,
 // arrays indexed [robot][arm] and [FOUP][slot] as the state holds them.
 TEST_F(Dump, EveryStateAndLightFieldAtItsOwnPath) {
-    SceneState& s = *form;
+    SceneState& s = form->State;
     struct Field {
         const char* path;
         std::function<void(int)> set;

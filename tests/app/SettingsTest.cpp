@@ -63,7 +63,7 @@ TEST_F(Settings, SliderMovesRelabelTheirOwnRow) {
 }
 
 TEST_F(Settings, TextHeightLabelIncludesTheVibrationOffset) {
-    form->TextVibrateOffset = 0.25f;
+    form->State.TextVibrateOffset = 0.25f;
     form->Tkb_Text_Z->SetPosition(100);
     EXPECT_EQ(form->Lbl_Text_Z->Caption(), "1.25");
     form->Chk_Text_Vibrate->SetChecked(false);
@@ -100,7 +100,7 @@ TEST_F(Settings, FrameOnlyGreysOutTheLightAndPlasmaBoxes) {
     ExpectEnabled(LightSliders(*form, 2), false);
     form->Chk_DrawFill->Toggle();  // fill and frame
     ExpectEnabled(boxes, true);
-    EXPECT_TRUE(form->LightingOn);
+    EXPECT_TRUE(form->State.LightingOn);
 }
 
 TEST_F(Settings, TextControlsFollowShowTextAndTheLockRule) {
@@ -142,7 +142,7 @@ TEST_F(Settings, EveryHandlerButTheEquipmentOnesIgnoresSuppressEvents) {
         {"Cmb_TextDir", [](TForm1& f) { f.Cmb_TextDir->SelectAsUser(1); }},
         {"Tkb_Text_X", [](TForm1& f) { f.Tkb_Text_X->SetPosition(300); }},
     };
-    form->SuppressEvents = true;
+    form->State.SuppressEvents = true;
     for (const Poke& p : pokes) {
         const int before = Frames();
         p.act(*form);
@@ -153,12 +153,12 @@ TEST_F(Settings, EveryHandlerButTheEquipmentOnesIgnoresSuppressEvents) {
 
 TEST_F(Settings, AlignerLabelWaitsForTheSliderAndStaysWhileSuppressed) {
     EXPECT_EQ(form->Lbl_ALG_Angle->Caption(), "---");
-    form->SuppressEvents = true;
+    form->State.SuppressEvents = true;
     int frames = Frames();
     form->Tkb_ALG_Angle->SetPosition(45);
     EXPECT_EQ(form->Lbl_ALG_Angle->Caption(), "---");
     EXPECT_EQ(Frames(), frames);
-    form->SuppressEvents = false;
+    form->State.SuppressEvents = false;
     for (auto [position, text] : {std::pair{90, "90"}, std::pair{360, "360"}, std::pair{0, "0"}}) {
         frames = Frames();
         form->Tkb_ALG_Angle->SetPosition(position);
@@ -211,9 +211,9 @@ TEST_F(Swatches, ChoiceColoursTheSwatchReadsItAndRequestsOneFrame) {
         std::function<TColor(const TForm1&)> field;
     };
     const Case cases[] = {
-        {&TForm1::Shp_Color_Back, [](const TForm1& f) { return f.BackColor; }},
-        {&TForm1::Shp_Color_RBT2_Hand, [](const TForm1& f) { return f.RbtHandColor[1]; }},
-        {&TForm1::Shp_Color_Wafer, [](const TForm1& f) { return f.WaferColor; }},
+        {&TForm1::Shp_Color_Back, [](const TForm1& f) { return f.State.BackColor; }},
+        {&TForm1::Shp_Color_RBT2_Hand, [](const TForm1& f) { return f.State.RbtHandColor[1]; }},
+        {&TForm1::Shp_Color_Wafer, [](const TForm1& f) { return f.State.WaferColor; }},
         {&TForm1::Shp_Color_Light1, [](const TForm1&) { return LightTable[0].Color; }},
     };
     for (const Case& c : cases) {

@@ -91,7 +91,7 @@ TEST_F(Teach, SlotChangeReappliesARowOutsideTheLoadPortsUnchanged) {
     const int frames = Frames();
     PickSlot(10);
     EXPECT_EQ(Pose(0), (TeachPos{54, 0, -900, 270, -150}));
-    EXPECT_EQ(form->RbtSlot[0], 9);
+    EXPECT_EQ(form->State.RbtSlot[0], 9);
     EXPECT_EQ(Frames(), frames + 1);
 }
 
@@ -140,16 +140,16 @@ TEST_F(Teach, EveryPoseDrawsOneFrameAndKeepsR2Folded) {
             if (robot == 1) {
                 EXPECT_EQ(Pose(robot).X, 0);
             }
-            EXPECT_FALSE(form->SuppressEvents);
+            EXPECT_FALSE(form->State.SuppressEvents);
         }
     }
 }
 
 TEST_F(Teach, PoseChoiceClearsSuppressEventsSetBefore) {
-    form->SuppressEvents = true;
+    form->State.SuppressEvents = true;
     const int frames = Frames();
     Pick(form->Cmb_RBT2_Pos, "PM1-Ext(Dn)");
-    EXPECT_FALSE(form->SuppressEvents);
+    EXPECT_FALSE(form->State.SuppressEvents);
     EXPECT_EQ(Pose(1), (TeachPos{82, 0, 1800, 220, 0}));
     EXPECT_EQ(form->Lbl_RBT2_TAxis->Caption(), "180.0");
     EXPECT_EQ(Frames(), frames + 1);
@@ -178,7 +178,7 @@ TEST_F(Teach, NothingSelectedOrNoComboChangesNothing) {
     form->Cmb_RBT_PosChange(form->Tkb_RBT1_TAxis);
     EXPECT_EQ(Pose(0), pose);
     EXPECT_EQ(Frames(), frames);
-    EXPECT_FALSE(form->SuppressEvents);
+    EXPECT_FALSE(form->State.SuppressEvents);
     // Only LP1 and LP2 have load-port rows.
     EXPECT_EQ(form->SlotHeight(-1, false, false), 0.0f);
     EXPECT_EQ(form->SlotHeight(2, true, true), 0.0f);

@@ -38,9 +38,9 @@ TEST_F(View, PressChoosesOneModeFromShiftAndButton) {
         form->Pnl_GL->OnMouseDown(form->Pnl_GL, c.button, c.shift, 12, 34);
         std::array<bool, 4> want{};
         want[c.mode] = true;
-        EXPECT_EQ(form->MouseDrag, want) << "mode " << c.mode;
-        EXPECT_EQ(form->MouseLastX, 12);
-        EXPECT_EQ(form->MouseLastY, 34);
+        EXPECT_EQ(form->State.MouseDrag, want) << "mode " << c.mode;
+        EXPECT_EQ(form->State.MouseLastX, 12);
+        EXPECT_EQ(form->State.MouseLastY, 34);
     }
 }
 
@@ -69,8 +69,8 @@ TEST_F(View, EachDragModeMovesItsSlidersByTheTable) {
         const auto after = ViewPositions(*form);
         for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i] - before[i], c.delta[i]) << c.mode << " slider " << i;
         EXPECT_EQ(Frames() - frames, c.frames) << c.mode;
-        EXPECT_EQ(form->MouseLastX, 110);
-        EXPECT_EQ(form->MouseLastY, 105);
+        EXPECT_EQ(form->State.MouseLastX, 110);
+        EXPECT_EQ(form->State.MouseLastY, 105);
     }
     // The moved sliders ran their change handler: the last case's label is fresh.
     EXPECT_EQ(form->Lbl_Y_Shift->Caption(), "0.85");
@@ -104,7 +104,7 @@ TEST_F(View, MiddleButtonDragDoesNothing) {
     form->Pnl_GL->OnMouseMove(form->Pnl_GL, kNone, 160, 30);
     EXPECT_EQ(ViewPositions(*form), before);
     EXPECT_EQ(Frames(), frames);
-    EXPECT_EQ(form->MouseDrag, (std::array<bool, 4>{}));
+    EXPECT_EQ(form->State.MouseDrag, (std::array<bool, 4>{}));
 }
 
 TEST_F(View, MoveWithoutAButtonOnlyRemembersWhereTheMouseIs) {
@@ -113,8 +113,8 @@ TEST_F(View, MoveWithoutAButtonOnlyRemembersWhereTheMouseIs) {
     form->Pnl_GL->OnMouseMove(form->Pnl_GL, kNone, 50, 60);
     EXPECT_EQ(ViewPositions(*form), before);
     EXPECT_EQ(Frames(), frames);
-    EXPECT_EQ(form->MouseLastX, 50);
-    EXPECT_EQ(form->MouseLastY, 60);
+    EXPECT_EQ(form->State.MouseLastX, 50);
+    EXPECT_EQ(form->State.MouseLastY, 60);
     // A later drag measures from its press, not from the hover.
     form->Pnl_GL->OnMouseDown(form->Pnl_GL, TMouseButton::mbRight, kNone, 200, 200);
     form->Pnl_GL->OnMouseMove(form->Pnl_GL, kNone, 201, 200);
@@ -124,9 +124,9 @@ TEST_F(View, MoveWithoutAButtonOnlyRemembersWhereTheMouseIs) {
 TEST_F(View, ReleaseEndsTheDragAndForgetsThePosition) {
     form->Pnl_GL->OnMouseDown(form->Pnl_GL, TMouseButton::mbRight, kShift, 30, 40);
     form->Pnl_GL->OnMouseUp(form->Pnl_GL, TMouseButton::mbLeft, kNone, 35, 45);  // any button ends it
-    EXPECT_EQ(form->MouseDrag, (std::array<bool, 4>{}));
-    EXPECT_EQ(form->MouseLastX, 0);
-    EXPECT_EQ(form->MouseLastY, 0);
+    EXPECT_EQ(form->State.MouseDrag, (std::array<bool, 4>{}));
+    EXPECT_EQ(form->State.MouseLastX, 0);
+    EXPECT_EQ(form->State.MouseLastY, 0);
     const auto before = ViewPositions(*form);
     const int frames = Frames();
     form->Pnl_GL->OnMouseMove(form->Pnl_GL, kNone, 0, 90);
@@ -149,7 +149,7 @@ TEST_F(View, OrthoReRangesZoomAndLabelsIt) {
     for (const Step& s : steps) {
         const int frames = Frames();
         form->Chk_Ortho->Toggle();
-        EXPECT_EQ(form->Ortho, s.ortho);
+        EXPECT_EQ(form->State.Ortho, s.ortho);
         EXPECT_EQ(form->Tkb_Zoom->Min(), s.min);
         EXPECT_EQ(form->Tkb_Zoom->Max(), s.max);
         EXPECT_EQ(form->Tkb_Zoom->Position(), s.position);

@@ -337,8 +337,8 @@ TEST_F(MainWindowTest, TheViewRendersAtDevicePixels) {
     EXPECT_EQ(view->size(), QSize(598, 300));
     EXPECT_EQ(view->Width(), std::lround(598 * ratio));
     EXPECT_EQ(view->Height(), std::lround(300 * ratio));
-    EXPECT_EQ(form->ViewWidth, static_cast<std::uint32_t>(view->Width()));
-    EXPECT_EQ(form->ViewHeight, static_cast<std::uint32_t>(view->Height()));
+    EXPECT_EQ(form->State.ViewWidth, static_cast<std::uint32_t>(view->Width()));
+    EXPECT_EQ(form->State.ViewHeight, static_cast<std::uint32_t>(view->Height()));
 
     ASSERT_TRUE(view->MakeCurrent());
     GLint viewport[4] = {};
@@ -466,7 +466,7 @@ TEST_F(MainWindowTest, DraggingInTheViewMovesTheAngleSliders) {
     EXPECT_EQ(turn->value(), -300 + 3 * 20);
     EXPECT_EQ(Find<QLabel>("Lbl_Z_Angle")->text(), QString("-24.0"));
     EXPECT_GE(form->FramesDrawn(), frames + 2);  // one frame for each slider moved
-    EXPECT_FALSE(form->MouseDrag[0]);          // the release ended the drag
+    EXPECT_FALSE(form->State.MouseDrag[0]);          // the release ended the drag
 }
 
 TEST_F(MainWindowTest, TheColourDialogAnswersInModelColours) {
@@ -560,7 +560,7 @@ TEST_F(MainWindowTest, MenusAndStatusBarSurroundTheClientArea) {
 TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
     GLView* view = program.View();
     QTest::keyClick(view, Qt::Key_Space);
-    EXPECT_TRUE(form->AnimRunning);
+    EXPECT_TRUE(form->State.AnimRunning);
     EXPECT_EQ(Find<QPushButton>("Btn_AnimationStart")->text(), "Anime Stop");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->Playback.Ticks >= 3; }, kWaitMs));
     QTest::keyClick(view, Qt::Key_Space);

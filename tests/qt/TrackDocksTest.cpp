@@ -114,7 +114,7 @@ TEST_F(TrackDocksTest, ThePanelsFollowTheTransferWaferByWafer) {
     EXPECT_EQ(last.data().toString(), "pick");
 
     // On to PM1 under the plasma: the wafer turns orange there.
-    while (!(form->AnimStep == 37 && form->AnimTick == 0)) form->Tim_Animation->OnTimer(form->Tim_Animation);
+    while (!(form->State.AnimStep == 37 && form->State.AnimTick == 0)) form->Tim_Animation->OnTimer(form->Tim_Animation);
     EXPECT_EQ(map->WaferAt(map->PlaceRect(track::kPm1).center()), first);
     EXPECT_EQ(map->ColorAt(track::kPm1), QColor(0xff, 0xa7, 0x26));
     EXPECT_TRUE(track->Wafers()->Summary().startsWith("In the tool: 50"));
@@ -148,7 +148,7 @@ TEST_F(TrackDocksTest, DISABLED_ReadmePicture) {
     form->Btn_AnimationStart->Click();
     form->Btn_AnimationStart->Click();
     // The first wafer pair under way: A back from PM1 on the VAC hand, B in PM2 under plasma.
-    while (!(form->AnimStep == 63 && form->AnimTick == 5)) form->Tim_Animation->OnTimer(form->Tim_Animation);
+    while (!(form->State.AnimStep == 63 && form->State.AnimTick == 5)) form->Tim_Animation->OnTimer(form->Tim_Animation);
     track->WafersDock()->show();
     track->EventsDock()->show();
     window->resize(1260, 980);  // room for the panels beside and under the view

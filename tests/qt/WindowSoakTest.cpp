@@ -65,9 +65,9 @@ TEST(WindowSoak, ACycleAtDoubleSpeedKeepsWafersAndMemoryFlat) {
         step(sender);
         resident.push_back(ResidentKb());
         if (fault.empty()) {
-            if (Count(form->LookNow()) != kWafers) fault = "a wafer lost or made at " + Where(*form);
+            if (Count(form->LookNow()) != kWafers) fault = "a wafer lost or made at " + Where(form->State);
             if (const auto& breaches = form->Tracking().Breaches(); !breaches.empty())
-                fault = Where(*form) + ": " + Describe(breaches);
+                fault = Where(form->State) + ": " + Describe(breaches);
         }
         if (static_cast<int>(resident.size()) == kTicks) form->Btn_AnimationStart->Click();
     };
@@ -80,10 +80,10 @@ TEST(WindowSoak, ACycleAtDoubleSpeedKeepsWafersAndMemoryFlat) {
     ASSERT_EQ(animation->Interval(), 25);
     const int framesBefore = program.View()->FramesPresented();
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(form->AnimRunning);
+    ASSERT_TRUE(form->State.AnimRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<int>(resident.size()) >= kTicks; }, kWaitMs))
         << resident.size() << " ticks";
-    EXPECT_FALSE(form->AnimRunning);
+    EXPECT_FALSE(form->State.AnimRunning);
     EXPECT_EQ(start->text(), "Anime Start");
     EXPECT_EQ(fault, "");
     EXPECT_EQ(errors, std::vector<std::string>{});

@@ -24,7 +24,7 @@ struct FrameFixture : ::testing::Test {
         form->OnCreate(form.get());
         ASSERT_TRUE(surface.MakeCurrent()) << surface.Error();
         form->OnShow(form.get());  // the compact layout: the view is 598 x 300
-        ASSERT_EQ(form->ViewHeight, 300u);
+        ASSERT_EQ(form->State.ViewHeight, 300u);
     }
     void TearDown() override { form.reset(); }
 

@@ -42,13 +42,13 @@ TEST(LongRun, TwentyFiveCyclesKeepEveryWaferAndFlatMemory) {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         for (int tick = 0; tick < kCycleTicks; ++tick) {
             clock.Advance(form.Tim_Animation->Interval());
-            ASSERT_EQ(Count(form.LookNow()), kWafers) << Where(form);
-            ASSERT_EQ(monitor.Wafers().InTool(), kWafers) << Where(form);
-            ASSERT_TRUE(monitor.Breaches().empty()) << Where(form) << ": " << Describe(monitor.Breaches());
+            ASSERT_EQ(Count(form.LookNow()), kWafers) << Where(form.State);
+            ASSERT_EQ(monitor.Wafers().InTool(), kWafers) << Where(form.State);
+            ASSERT_TRUE(monitor.Breaches().empty()) << Where(form.State) << ": " << Describe(monitor.Breaches());
         }
         if (cycle == 0) afterFirst = ResidentBytes();
     }
-    EXPECT_EQ(form.AnimSlot, 0);
+    EXPECT_EQ(form.State.AnimSlot, 0);
     for (int port = 0; port < 2; ++port)
         for (int slot = 0; slot < kFoupSlotCount; ++slot) {
             const track::Wafer* w = monitor.Wafers().Find(track::PlaceName(track::SlotPlace(port, slot)));

@@ -16,7 +16,7 @@ namespace {
 struct OverlayFrames : FrameFixture {
     // The frame of the state the last one was drawn from, with no overlay at all.
     RgbaImage Plain() {
-        RenderFrame(*form, &surface);
+        RenderFrame(form->State, &surface);
         return surface.ReadPixels();
     }
     void Grab() { image = surface.ReadPixels(); }

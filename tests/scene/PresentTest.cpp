@@ -221,7 +221,7 @@ const Case kCases[] = {
      [](Run& r) {
          r.Event("the panel's picture", [&] {
              r.view.Egl().MakeCurrent();
-             LoadTextureImage("", r.form->Textures[kPanelTexture], nullptr);  // the placeholder pattern
+             LoadTextureImage("", r.form->State.Textures[kPanelTexture], nullptr);  // the placeholder pattern
          });
          r.Event("text", [&] { r.form->Chk_DrawText->Toggle(); });
          r.Event("lock", [&] { r.form->Chk_TextDir_Lock->Toggle(); });
@@ -252,9 +252,9 @@ const Case kCases[] = {
          r.Event("start", [&] { r.form->Btn_AnimationStart->Click(); });
          r.Event("ticks until PM2's glow goes out", [&] {
              bool glowed = false;
-             for (int tick = 0; tick < 2000 && !(glowed && !r.form->PmPlasma[1]); ++tick) {
+             for (int tick = 0; tick < 2000 && !(glowed && !r.form->State.PmPlasma[1]); ++tick) {
                  r.form->Tim_Animation->OnTimer(r.form->Tim_Animation);
-                 glowed = glowed || r.form->PmPlasma[1];
+                 glowed = glowed || r.form->State.PmPlasma[1];
              }
              EXPECT_TRUE(glowed);
          });

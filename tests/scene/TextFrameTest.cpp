@@ -164,7 +164,7 @@ TEST_F(TextFrames, TheEditLimitCountsCharacters) {
     for (int i = 0; i < 25; ++i) typed += "\xC3\x88";
     form->Edt_TextData->SetText(typed);
     form->ReadControls();
-    EXPECT_EQ(form->Text.Text, std::string(20, '\xC8'));
+    EXPECT_EQ(form->State.Text.Text, std::string(20, '\xC8'));
 }
 
 TEST_F(TextFrames, EmptyTextDrawsNothing) {

@@ -49,7 +49,7 @@ TEST_F(ViewFit, EveryPresetAndTheFitShowTheWholeTool) {
     for (const Size size : {Size{598, 300}, Size{420, 420}}) {
         surface.Resize(size.w, size.h);
         SetViewSize(*form, size.w, size.h);
-        ASSERT_EQ(form->ViewWidth, static_cast<std::uint32_t>(size.w));
+        ASSERT_EQ(form->State.ViewWidth, static_cast<std::uint32_t>(size.w));
         for (bool ortho : {false, true}) {
             form->Chk_Ortho->SetChecked(ortho);
             for (const char* what : {"top", "front", "side", "iso", "fit"}) {
@@ -132,7 +132,7 @@ TEST_F(ViewFit, TheToolsBoxHoldsEverythingTheToolDraws) {
             f.Cmb_RBT2_Pos->SelectAsUser(row % vacRows);
             f.ReadControls();
             ASSERT_TRUE(surface.MakeCurrent());
-            const Extent e = DrawnExtent(f);
+            const Extent e = DrawnExtent(f.State);
             const view::Box& b = kToolBounds;
             EXPECT_GE(e.minX, b.MinX);
             EXPECT_LE(e.maxX, b.MaxX);

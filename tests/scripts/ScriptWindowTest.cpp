@@ -72,7 +72,7 @@ TEST_F(ScriptWindow, WaitsInRealTimeWhileTheWindowRunsAndStaysOpen) {
     // The animation timer ticked during the wait: the loop kept turning.
     TForm1* form = program->Form();
     ASSERT_NE(form, nullptr);
-    EXPECT_GT(form->AnimStep * 1000 + form->AnimTick, 0);
+    EXPECT_GT(form->State.AnimStep * 1000 + form->State.AnimTick, 0);
     const QImage a(QString::fromStdString(File("a.png")));
     const QImage b(QString::fromStdString(File("b.png")));
     ASSERT_FALSE(a.isNull());
