@@ -2,52 +2,50 @@
 
 namespace {
 
-using F = TForm1;
-
 // clang-format off
 constexpr TrackScale kTrackScales[] = {
     // View Setting
-    {&F::Tkb_X_Angle,      &F::Lbl_X_Angle,      10},     // degrees
-    {&F::Tkb_Z_Angle,      &F::Lbl_Z_Angle,      10},
-    {&F::Tkb_Zoom,         &F::Lbl_Zoom,         100},
-    {&F::Tkb_X_Shift,      &F::Lbl_X_Shift,      100},
-    {&F::Tkb_Y_Shift,      &F::Lbl_Y_Shift,      100},
-    {&F::Tkb_Z_Shift,      &F::Lbl_Z_Shift,      100},
-    {&F::Tkb_Trans,        &F::Lbl_Trans,        10},     // alpha, 0 to 1
-    {&F::Tkb_Resolution,   &F::Lbl_Resolution,   1},      // segments of a circle
+    {"Tkb_X_Angle",       "Lbl_X_Angle",       10},     // degrees
+    {"Tkb_Z_Angle",       "Lbl_Z_Angle",       10},
+    {"Tkb_Zoom",          "Lbl_Zoom",          100},
+    {"Tkb_X_Shift",       "Lbl_X_Shift",       100},
+    {"Tkb_Y_Shift",       "Lbl_Y_Shift",       100},
+    {"Tkb_Z_Shift",       "Lbl_Z_Shift",       100},
+    {"Tkb_Trans",         "Lbl_Trans",         10},     // alpha, 0 to 1
+    {"Tkb_Resolution",    "Lbl_Resolution",    1},      // segments of a circle
     // Light Setting
-    {&F::Tkb_Light1_Pos_X, &F::Lbl_Light1_Pos_X, 10},
-    {&F::Tkb_Light1_Pos_Y, &F::Lbl_Light1_Pos_Y, 10},
-    {&F::Tkb_Light1_Pos_Z, &F::Lbl_Light1_Pos_Z, 10},
-    {&F::Tkb_Light1_Diff,  &F::Lbl_Light1_Diff,  100},
-    {&F::Tkb_Light1_Amb,   &F::Lbl_Light1_Amb,   100},
-    {&F::Tkb_Light2_Pos_X, &F::Lbl_Light2_Pos_X, 10},
-    {&F::Tkb_Light2_Pos_Y, &F::Lbl_Light2_Pos_Y, 10},
-    {&F::Tkb_Light2_Pos_Z, &F::Lbl_Light2_Pos_Z, 10},
-    {&F::Tkb_Light2_Diff,  &F::Lbl_Light2_Diff,  100},
-    {&F::Tkb_Light2_Amb,   &F::Lbl_Light2_Amb,   100},
+    {"Tkb_Light1_Pos_X",  "Lbl_Light1_Pos_X",  10},
+    {"Tkb_Light1_Pos_Y",  "Lbl_Light1_Pos_Y",  10},
+    {"Tkb_Light1_Pos_Z",  "Lbl_Light1_Pos_Z",  10},
+    {"Tkb_Light1_Diff",   "Lbl_Light1_Diff",   100},
+    {"Tkb_Light1_Amb",    "Lbl_Light1_Amb",    100},
+    {"Tkb_Light2_Pos_X",  "Lbl_Light2_Pos_X",  10},
+    {"Tkb_Light2_Pos_Y",  "Lbl_Light2_Pos_Y",  10},
+    {"Tkb_Light2_Pos_Z",  "Lbl_Light2_Pos_Z",  10},
+    {"Tkb_Light2_Diff",   "Lbl_Light2_Diff",   100},
+    {"Tkb_Light2_Amb",    "Lbl_Light2_Amb",    100},
     // Robots: arm lengths, lift, turn (degrees), travel
-    {&F::Tkb_RBT1_R1Axis,  &F::Lbl_RBT1_R1Axis,  100},
-    {&F::Tkb_RBT1_R2Axis,  &F::Lbl_RBT1_R2Axis,  100},
-    {&F::Tkb_RBT1_ZAxis,   &F::Lbl_RBT1_ZAxis,   10000},
-    {&F::Tkb_RBT1_TAxis,   &F::Lbl_RBT1_TAxis,   10},
-    {&F::Tkb_RBT1_XAxis,   &F::Lbl_RBT1_XAxis,   1000},
-    {&F::Tkb_RBT2_R1Axis,  &F::Lbl_RBT2_R1Axis,  100},
-    {&F::Tkb_RBT2_R2Axis,  &F::Lbl_RBT2_R2Axis,  100},
-    {&F::Tkb_RBT2_ZAxis,   &F::Lbl_RBT2_ZAxis,   10000},
-    {&F::Tkb_RBT2_TAxis,   &F::Lbl_RBT2_TAxis,   10},
-    {&F::Tkb_RBT2_XAxis,   &F::Lbl_RBT2_XAxis,   1000},
+    {"Tkb_RBT1_R1Axis",   "Lbl_RBT1_R1Axis",   100},
+    {"Tkb_RBT1_R2Axis",   "Lbl_RBT1_R2Axis",   100},
+    {"Tkb_RBT1_ZAxis",    "Lbl_RBT1_ZAxis",    10000},
+    {"Tkb_RBT1_TAxis",    "Lbl_RBT1_TAxis",    10},
+    {"Tkb_RBT1_XAxis",    "Lbl_RBT1_XAxis",    1000},
+    {"Tkb_RBT2_R1Axis",   "Lbl_RBT2_R1Axis",   100},
+    {"Tkb_RBT2_R2Axis",   "Lbl_RBT2_R2Axis",   100},
+    {"Tkb_RBT2_ZAxis",    "Lbl_RBT2_ZAxis",    10000},
+    {"Tkb_RBT2_TAxis",    "Lbl_RBT2_TAxis",    10},
+    {"Tkb_RBT2_XAxis",    "Lbl_RBT2_XAxis",    1000},
     // Equipment, Text Draw
-    {&F::Tkb_ALG_Angle,    &F::Lbl_ALG_Angle,    1},      // whole degrees
-    {&F::Tkb_Text_X,       &F::Lbl_Text_X,       100},
-    {&F::Tkb_Text_Y,       &F::Lbl_Text_Y,       100},
-    {&F::Tkb_Text_Z,       &F::Lbl_Text_Z,       100},
-    {&F::Tkb_TextWidth,    &F::Lbl_TextWidth,    10},
+    {"Tkb_ALG_Angle",     "Lbl_ALG_Angle",     1},      // whole degrees
+    {"Tkb_Text_X",        "Lbl_Text_X",        100},
+    {"Tkb_Text_Y",        "Lbl_Text_Y",        100},
+    {"Tkb_Text_Z",        "Lbl_Text_Z",        100},
+    {"Tkb_TextWidth",     "Lbl_TextWidth",     10},
 };
 
 constexpr ToggleCaptions kToggleCaptions[] = {
-    {&F::Btn_AnimationStart, "Anime Start",    "Anime Stop"},
-    {&F::Btn_RBT_Test,       "RBT Test Start", "RBT Test Stop"},
+    {"Btn_AnimationStart", "Anime Start",    "Anime Stop"},
+    {"Btn_RBT_Test",       "RBT Test Start", "RBT Test Stop"},
 };
 // clang-format on
 
@@ -55,9 +53,9 @@ constexpr ToggleCaptions kToggleCaptions[] = {
 
 std::span<const TrackScale> TrackScales() { return kTrackScales; }
 
-const TrackScale* FindTrackScale(const TForm1& form, const TTrackBar* bar) {
+const TrackScale* FindTrackScale(std::string_view bar) {
     for (const TrackScale& row : kTrackScales)
-        if (form.*row.Bar == bar) return &row;
+        if (row.Bar == bar) return &row;
     return nullptr;
 }
 

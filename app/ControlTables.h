@@ -4,25 +4,24 @@
 #pragma once
 
 #include <span>
-
-#include "app/Form1.h"
+#include <string_view>
 
 // A track bar's value label shows Position / Divisor with as many decimals as Divisor
 // has zeros: Tkb_Zoom at -250 reads "-2.50". ReadControls takes the same factor into the
 // scene state (Lbl_Text_Z adds the text's vibration offset on top).
 struct TrackScale {
-    TTrackBar* TForm1::*Bar;
-    TLabel* TForm1::*Label;
-    int Divisor;  // 1, 10, 100, 1000 or 10000
+    const char* Bar;    // the track bar's name
+    const char* Label;  // its value label's
+    int Divisor;        // 1, 10, 100, 1000 or 10000
 };
-std::span<const TrackScale> TrackScales();                                   // one row per track bar of the window
-const TrackScale* FindTrackScale(const TForm1& form, const TTrackBar* bar);  // null: not in the table
-int TrackScaleDigits(int divisor);                                           // the label's decimals: 100 -> 2
+std::span<const TrackScale> TrackScales();               // one row per track bar of the window
+const TrackScale* FindTrackScale(std::string_view bar);  // null: not in the table
+int TrackScaleDigits(int divisor);                       // the label's decimals: 100 -> 2
 
 // A button whose caption says what the next click does: Idle at rest, Running while
 // what it started runs.
 struct ToggleCaptions {
-    TButton* TForm1::*Button;
+    const char* Button;  // the button's name
     const char* Idle;
     const char* Running;
 };

@@ -1,5 +1,7 @@
-// TForm1: the one window of Kelvorin. It owns the controls of the bottom panel, the
-// scene state they feed, the timers that ask for frames, and every handler.
+// TForm1: the one window of Kelvorin. It owns the controls of the bottom panel and the
+// timers that ask for frames, and holds every handler; they work on the tool's record
+// (app/ToolCore.h), which the tool core (app/Tool.h) owns and lends it. Nothing outside
+// app/ sees this class: front ends, scripts and links drive the tool core.
 //
 // [SECTION] Construction and services
 // [SECTION] Controls (names as the panel shows them)
@@ -18,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Design.h"
+#include "app/Environment.h"
+#include "app/Tool.h"
 #include "app/ToolCore.h"
 #include "gl/Surface.h"
 #include "gl/Texture.h"
@@ -26,39 +31,21 @@
 #include "ui/Dialogs.h"
 #include "ui/Timer.h"
 
-// How the frames a handler asks for reach the view.
-enum class Presenting {
-    EachFrame,     // each frame is drawn and presented as it is asked for
-    OncePerEvent,  // each is counted; the last one is drawn and presented by PresentPending
-};
-
-// What a front end hands the window: who runs its timers, where it draws, who reads
-// bitmaps, and how its frames are presented.
-struct FormEnvironment {
-    TimerHost* Timers = nullptr;  // null: timers never fire
-    Surface* View = nullptr;      // null: frames are counted but drawn nowhere
-    BitmapReader ReadBitmap;      // null: a listed bitmap that exists cannot be read (an error)
-    Presenting Present = Presenting::EachFrame;
-    // OncePerEvent: a frame now waits for PresentPending, and none did before (the
-    // window asks its view for an update; a headless run presents after each event).
-    std::function<void()> FramePending;
-};
-
 class TForm1 : public TForm {
 public:
     //-------------------------------------------------------------------------
     // [SECTION] Construction and services
     //-------------------------------------------------------------------------
-    static constexpr const char* kDesignCaption = "Kelvorin ";
-    static constexpr const char* kVersion = "Ver0.00";
-    static constexpr int kDesignClientWidth = 598;
-    static constexpr int kDesignClientHeight = 537;
-    static constexpr int kBottomDesign = 233;    // bottom panel height as designed
-    static constexpr int kBottomDetailed = 237;  // "Show Detail" on
-    static constexpr int kBottomCompact = 40;    // "Show Detail" off: the top strip only
+    static constexpr const char* kDesignCaption = design::kCaption;
+    static constexpr const char* kVersion = design::kVersion;
+    static constexpr int kDesignClientWidth = design::kClientWidth;
+    static constexpr int kDesignClientHeight = design::kClientHeight;
+    static constexpr int kBottomDesign = design::kBottom;
+    static constexpr int kBottomDetailed = design::kBottomDetailed;
+    static constexpr int kBottomCompact = design::kBottomCompact;
     static constexpr const char* kTextureList = "TexList.txt";  // in the working directory
 
-    explicit TForm1(FormEnvironment env = {});
+    TForm1(ToolCore& core, FormEnvironment env);
     ~TForm1() override;
 
     // The surface frames go to; none while drawing is suspended (a seek's replay).
@@ -72,7 +59,7 @@ public:
     bool WasActive = false;                           // the window's active state at the last check
 
 private:
-    ToolCore core_;
+    ToolCore& core_;
 
 public:
     SceneState& State;  // what the controls feed and a frame is drawn from
@@ -164,8 +151,8 @@ public:
     // [SECTION] Scene state and drawing
     //-------------------------------------------------------------------------
     void ReadControls();  // every control into the scene state, light slots 0 to 3 on the way
-    // The scene state holds every control's value as it stands: nothing has changed since
-    // the last ReadControls that it reads.
+    // The scene state holds every control's value as it stands: no control's value has
+    // changed since the last ReadControls.
     bool StateIsCurrent() const;
     void DrawScene();     // one whole frame: the controls read once, then the frame drawn from the state (or kept, OncePerEvent)
     void RedrawState();   // the frame of the state as it stands, the controls not read (after a replay)
@@ -241,7 +228,6 @@ public:
     bool OverlayOn() const { return core_.OverlayOn; }
     void SetOverlayOn(bool on);   // the interlock outlines over the view; draws when that changes the picture
     Overlay FrameOverlay() const;  // what a frame of the present state outlines
-    std::function<void()> OnTracked;  // the monitor's answers or the overlay switch changed
     // Runs a change made of many steps (a seek's reset) as one: the monitor looks once,
     // at its end, not at the frames under way.
     void SettledChange(const std::function<void()>& change);
@@ -261,7 +247,7 @@ private:
         TForm1& form;
     };
     void Track();  // the monitor's look at a settled change
-    void ReadAll();  // ReadControls without its shortcut
+    void ReadAll(double pixelRatio);  // ReadControls without its shortcut
     std::array<bool, 2> PlasmaSwitches() const;  // the plasma as switched on, frame-only or not
     void ShowFrame();  // the state and its overlay onto the view, now or at the event's end
 

@@ -6,7 +6,8 @@
 #include "gl/Context.h"
 #include "gl/Texture.h"
 
-TForm1::TForm1(FormEnvironment env) : TForm("Form1"), State(core_.State), Playback(core_.Playback), env_(env) {
+TForm1::TForm1(ToolCore& core, FormEnvironment env)
+    : TForm("Form1"), core_(core), State(core.State), Playback(core.Playback), env_(env) {
     CreateLayout();
     State.SuppressEvents = false;
     State.TextVibrateOffset = 0.0f;

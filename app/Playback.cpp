@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "app/Form1.h"
+#include "app/Tool.h"
 #include "motion/RobotTest.h"
 #include "motion/StepCaptions.h"
 #include "motion/Transfer.h"
@@ -36,13 +37,15 @@ private:
 };
 
 // A run started the way a user starts one, then held still.
-void StartPaused(TForm1& f) {
+void StartPaused(Tool& t) {
+    TForm1& f = t.Panel();
     f.Btn_AnimationStart->Click();
     f.Tim_Animation->SetEnabled(false);
 }
 
 // Runs until the run's first tick of the next step is due, and shows that once.
-void FinishStep(TForm1& f) {
+void FinishStep(Tool& t) {
+    TForm1& f = t.Panel();
     {
         NoDrawing quiet(f);
         const int step = f.State.AnimStep;
@@ -61,49 +64,61 @@ std::string SpeedName(int quarters) {
     return "1/" + std::to_string(kQuartersPerTick / quarters);
 }
 
-bool Running(const TForm1& f) { return f.State.AnimRunning; }
+bool Running(const Tool& t) {
+    const TForm1& f = t.Panel();
+    return f.State.AnimRunning;
+}
 
-bool Paused(const TForm1& f) { return f.State.AnimRunning && !f.Tim_Animation->Enabled(); }
+bool Paused(const Tool& t) {
+    const TForm1& f = t.Panel();
+    return f.State.AnimRunning && !f.Tim_Animation->Enabled();
+}
 
-bool Pause(TForm1& f, std::string* why) {
-    if (!Running(f)) return Say(why, "the transfer is not running (Btn_AnimationStart starts it)"), false;
-    if (Paused(f)) return Say(why, "the transfer is already paused"), false;
+bool Pause(Tool& t, std::string* why) {
+    TForm1& f = t.Panel();
+    if (!Running(t)) return Say(why, "the transfer is not running (Btn_AnimationStart starts it)"), false;
+    if (Paused(t)) return Say(why, "the transfer is already paused"), false;
     f.Tim_Animation->SetEnabled(false);
     return true;
 }
 
-bool Resume(TForm1& f, std::string* why) {
-    if (!Running(f)) return Say(why, "the transfer is not running (Btn_AnimationStart starts it)"), false;
-    if (!Paused(f)) return Say(why, "the transfer is not paused"), false;
+bool Resume(Tool& t, std::string* why) {
+    TForm1& f = t.Panel();
+    if (!Running(t)) return Say(why, "the transfer is not running (Btn_AnimationStart starts it)"), false;
+    if (!Paused(t)) return Say(why, "the transfer is not paused"), false;
     f.Tim_Animation->SetEnabled(true);
     return true;
 }
 
-void PlayPause(TForm1& f) {
-    if (!Running(f)) {
+void PlayPause(Tool& t) {
+    TForm1& f = t.Panel();
+    if (!Running(t)) {
         f.Btn_AnimationStart->Click();
-    } else if (Paused(f)) {
-        Resume(f);
+    } else if (Paused(t)) {
+        Resume(t);
     } else {
-        Pause(f);
+        Pause(t);
     }
 }
 
-void StepTick(TForm1& f) {
-    if (!Running(f)) StartPaused(f);
-    Pause(f);
+void StepTick(Tool& t) {
+    TForm1& f = t.Panel();
+    if (!Running(t)) StartPaused(t);
+    Pause(t);
     f.AnimationStep();
 }
 
-void StepToNextStep(TForm1& f) {
-    if (!Running(f)) StartPaused(f);
-    Pause(f);
-    FinishStep(f);
+void StepToNextStep(Tool& t) {
+    TForm1& f = t.Panel();
+    if (!Running(t)) StartPaused(t);
+    Pause(t);
+    FinishStep(t);
 }
 
-bool Seek(TForm1& f, int step, std::string* why) {
+bool Seek(Tool& t, int step, std::string* why) {
+    TForm1& f = t.Panel();
     if (step < 0 || step > motion::kLastStep) return Say(why, "no such step: the table has steps 1 to 101"), false;
-    if (!Running(f)) StartPaused(f);
+    if (!Running(t)) StartPaused(t);
     const std::int64_t cycle = motion::PositionAfter(f.Playback.Ticks).Cycle;
     const std::int64_t target = cycle * motion::CycleTicks() + motion::StepStartTick(step);
     {
@@ -125,7 +140,8 @@ bool Seek(TForm1& f, int step, std::string* why) {
     return true;
 }
 
-bool SetSpeed(TForm1& f, int quarters, std::string* why) {
+bool SetSpeed(Tool& t, int quarters, std::string* why) {
+    TForm1& f = t.Panel();
     if (std::find(std::begin(kSpeedQuarters), std::end(kSpeedQuarters), quarters) == std::end(kSpeedQuarters))
         return Say(why, "the speed is one of 1/4, 1/2, 1, 2 and 4"), false;
     if (f.Playback.SpeedQuarters == quarters) return true;
@@ -134,12 +150,17 @@ bool SetSpeed(TForm1& f, int quarters, std::string* why) {
     return true;
 }
 
-int StepNumber(const TForm1& f) { return f.State.AnimStep + 1; }
+int StepNumber(const Tool& t) {
+    const TForm1& f = t.Panel();
+    return f.State.AnimStep + 1;
+}
 
-std::string Caption(const TForm1& f) {
+std::string Caption(const Tool& t) {
+    const TForm1& f = t.Panel();
     std::string line;
     if (f.State.AnimRunning)
-        line = motion::TransferCaption(f.State.AnimStep, f.State.AnimSlot, motion::PositionAfter(f.Playback.Ticks).Cycle);
+        line =
+            motion::TransferCaption(f.State.AnimStep, f.State.AnimSlot, motion::PositionAfter(f.Playback.Ticks).Cycle);
     if (f.State.RbtTestRunning) {
         if (!line.empty()) line += "  |  ";
         line += "Robot test · phase " + std::to_string(f.State.RbtTestPhase + 1) + "/" +

@@ -15,7 +15,7 @@
 
 #include "app/PlaybackState.h"
 
-class TForm1;
+class Tool;
 
 namespace playback {
 
@@ -23,28 +23,28 @@ namespace playback {
 constexpr int kSpeedQuarters[] = {1, 2, 4, 8, 16};
 std::string SpeedName(int quarters);  // "1/4", "1/2", "1", "2", "4"
 
-bool Running(const TForm1& f);  // a run has been started and not stopped
-bool Paused(const TForm1& f);   // a run is on but Tim_Animation stands still
+bool Running(const Tool& t);  // a run has been started and not stopped
+bool Paused(const Tool& t);   // a run is on but Tim_Animation stands still
 
 // Each returns false, changing nothing, when it does not apply (and why, in `why`).
-bool Pause(TForm1& f, std::string* why = nullptr);   // needs a run that plays
-bool Resume(TForm1& f, std::string* why = nullptr);  // needs a paused run
-void PlayPause(TForm1& f);  // no run: "Anime Start"; playing: pause; paused: resume
+bool Pause(Tool& t, std::string* why = nullptr);   // needs a run that plays
+bool Resume(Tool& t, std::string* why = nullptr);  // needs a paused run
+void PlayPause(Tool& t);  // no run: "Anime Start"; playing: pause; paused: resume
 // One tick, as a firing of Tim_Animation at speed 1 plays it (drawing as it draws).
 // A run that plays is paused first; with no run, one is started, paused.
-void StepTick(TForm1& f);
+void StepTick(Tool& t);
 // To the first tick of the next step of the table, drawn once at the end.
-void StepToNextStep(TForm1& f);
+void StepToNextStep(Tool& t);
 // To the first tick of table row `step` (0..100) in the cycle under way; the run keeps
 // playing or stays paused; with no run, one is started, paused. False for a step
 // outside the table.
-bool Seek(TForm1& f, int step, std::string* why = nullptr);
-bool SetSpeed(TForm1& f, int quarters, std::string* why = nullptr);
+bool Seek(Tool& t, int step, std::string* why = nullptr);
+bool SetSpeed(Tool& t, int quarters, std::string* why = nullptr);
 
 // Where the run stands, for the status bar and the dump: the transfer's step line while
 // it runs ("Step 27/101 · ... · slot 3/25 · cycle 1"), the robot test's phase while that
 // runs, both when both do, and "" when neither does.
-std::string Caption(const TForm1& f);
-int StepNumber(const TForm1& f);  // the step playing, counted from 1 (AnimStep + 1)
+std::string Caption(const Tool& t);
+int StepNumber(const Tool& t);  // the step playing, counted from 1 (AnimStep + 1)
 
 }  // namespace playback

@@ -22,29 +22,26 @@ constexpr float kGlowCutoff = 20.0f, kGlowExponent = 2.0f;  // degrees; a spot s
 
 }  // namespace
 
-bool TForm1::StateIsCurrent() const {
-    const ToolCore::LastRead& r = core_.Read;
-    const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
-    return r.Done && r.Values == ValueChanges() && r.PixelRatio == ratio && r.TextBob == State.TextVibrateOffset &&
-           r.Lights == LightTable;
-}
+bool TForm1::StateIsCurrent() const { return core_.Read.Done && core_.Read.Values == ValueChanges(); }
 
 void TForm1::ReadControls() {
+    const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
     // A read with nothing changed since the last one would give the state it holds: it is
     // left out, all but the light table's send as the read ends.
-    if (StateIsCurrent()) {
+    const ToolCore::LastRead& last = core_.Read;
+    if (StateIsCurrent() && last.PixelRatio == ratio && last.TextBob == State.TextVibrateOffset &&
+        last.Lights == LightTable) {
         ApplyLights();
         return;
     }
-    ReadAll();
-    core_.Read = {ValueChanges(), env_.View ? env_.View->DevicePixelRatio() : 1.0, State.TextVibrateOffset, LightTable, true};
+    ReadAll(ratio);
+    core_.Read = {ValueChanges(), ratio, State.TextVibrateOffset, LightTable, true};
 }
 
-void TForm1::ReadAll() {
+void TForm1::ReadAll(double ratio) {
     const LightSendHold hold;  // twelve light setters below, one send as the read ends
 
     // 1. View
-    const double ratio = env_.View ? env_.View->DevicePixelRatio() : 1.0;
     State.ViewWidth = static_cast<std::uint32_t>(std::lround(Pnl_GL->Width() * ratio));
     State.ViewHeight = static_cast<std::uint32_t>(std::lround(Pnl_GL->Height() * ratio));
     State.XAngle = Scaled(Tkb_X_Angle, 0.1L);
@@ -197,7 +194,7 @@ void TForm1::SetOverlayOn(bool on) {
     if (on == core_.OverlayOn) return;
     core_.OverlayOn = on;
     if (!BreachesOf(core_, LookAt(State, PlasmaSwitches())).empty()) DrawScene();
-    if (OnTracked) OnTracked();
+    if (core_.OnTracked) core_.OnTracked();
 }
 
 // What the view showed last, drawn again: a replay that drew nowhere ends here, and the

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app/PlaybackState.h"
@@ -29,6 +30,7 @@ struct ToolCore {
     bool DrawingSuspended = false;    // a seek's replay: frames are counted but go nowhere
     int TrackHold = 0;                // open settled-change scopes; the monitor looks as the last closes
     bool OverlayOn = true;            // the interlock outlines over the view
+    std::function<void()> OnTracked;  // told when the monitor's answers or the overlay switch change
 
     // What the last read of the controls depended on besides them, so that a read with
     // nothing changed since can be left out.

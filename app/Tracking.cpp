@@ -70,8 +70,8 @@ track::Look TForm1::LookNow() const {
 
 void TForm1::Track() {
     const track::Look look = LookNow();
-    if (core_.Monitor.Observe(look, [this](const track::Look& l) { return BreachesOf(core_, l); }) && OnTracked)
-        OnTracked();
+    if (core_.Monitor.Observe(look, [this](const track::Look& l) { return BreachesOf(core_, l); }) && core_.OnTracked)
+        core_.OnTracked();
 }
 
 // A frame's outlines come from the state that frame is drawn from, so the overlay
@@ -91,5 +91,5 @@ void TForm1::SettledChange(const std::function<void()>& change) {
 
 void TForm1::RewindTracking() {
     core_.Monitor = core_.MonitorAtStart;
-    if (OnTracked) OnTracked();
+    if (core_.OnTracked) core_.OnTracked();
 }

@@ -6,11 +6,13 @@
 #include <cmath>
 
 #include "app/Form1.h"
+#include "app/Tool.h"
 #include "scene/Layout.h"
 
 namespace viewcontrol {
 
-void ResetView(TForm1& f) {
+void ResetView(Tool& t) {
+    TForm1& f = t.Panel();
     f.Tkb_X_Angle->SetPosition(kStartView.XAngle);
     f.Tkb_Z_Angle->SetPosition(kStartView.ZAngle);
     f.Tkb_Zoom->SetPosition(f.Chk_Ortho->Checked() ? kStartView.OrthoZoom : kStartView.PerspectiveZoom);
@@ -19,13 +21,15 @@ void ResetView(TForm1& f) {
     f.Tkb_Z_Shift->SetPosition(kStartView.ZShift);
 }
 
-view::Fit FitForView(const TForm1& f, double xAngleDeg, double zAngleDeg) {
+view::Fit FitForView(const Tool& t, double xAngleDeg, double zAngleDeg) {
+    const TForm1& f = t.Panel();
     const double width = std::max(1, f.Pnl_GL->Width()), height = std::max(1, f.Pnl_GL->Height());
     return view::FitBox(kToolBounds, xAngleDeg, zAngleDeg, width / height, f.Chk_Ortho->Checked(), kFitFill);
 }
 
-void FitView(TForm1& f) {
-    const view::Fit fit = FitForView(f, f.Tkb_X_Angle->Position() * 0.1, f.Tkb_Z_Angle->Position() * 0.1);
+void FitView(Tool& t) {
+    TForm1& f = t.Panel();
+    const view::Fit fit = FitForView(t, f.Tkb_X_Angle->Position() * 0.1, f.Tkb_Z_Angle->Position() * 0.1);
     // Rounded down: a perspective eye a little farther away, an ortho scale a little
     // smaller, so the tool stays inside the margin.
     f.Tkb_Zoom->SetPosition(static_cast<int>(std::floor(fit.Zoom * 100.0)));
@@ -34,16 +38,19 @@ void FitView(TForm1& f) {
     f.Tkb_Z_Shift->SetPosition(static_cast<int>(std::lround(fit.ZShift * 100.0)));
 }
 
-bool ShowPreset(TForm1& f, const std::string& name) {
-    const auto preset = std::find_if(std::begin(kPresets), std::end(kPresets), [&](const Preset& p) { return name == p.name; });
+bool ShowPreset(Tool& t, const std::string& name) {
+    TForm1& f = t.Panel();
+    const auto preset =
+        std::find_if(std::begin(kPresets), std::end(kPresets), [&](const Preset& p) { return name == p.name; });
     if (preset == std::end(kPresets)) return false;
     f.Tkb_X_Angle->SetPosition(preset->xAngle);
     f.Tkb_Z_Angle->SetPosition(preset->zAngle);
-    FitView(f);
+    FitView(t);
     return true;
 }
 
-void Wheel(TForm1& f, int notches) {
+void Wheel(Tool& t, int notches) {
+    TForm1& f = t.Panel();
     if (notches == 0) return;
     const WheelRule rule = f.Chk_Ortho->Checked() ? kWheelOrtho : kWheelPerspective;
     const int from = f.Tkb_Zoom->Position();

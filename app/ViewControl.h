@@ -7,7 +7,7 @@
 
 #include "scene/ViewFit.h"
 
-class TForm1;
+class Tool;
 
 namespace viewcontrol {
 
@@ -46,12 +46,12 @@ struct WheelRule {
 constexpr WheelRule kWheelPerspective = {25, 200};
 constexpr WheelRule kWheelOrtho = {10, 500};  // the slider's own end
 
-void ResetView(TForm1& f);                   // the start view, in the projection in use
-bool ShowPreset(TForm1& f, const std::string& name);  // false for an unknown name
-void FitView(TForm1& f);                     // zoom and shifts for the whole tool, angles kept
-void Wheel(TForm1& f, int notches);          // positive: toward the scene
+void ResetView(Tool& t);                   // the start view, in the projection in use
+bool ShowPreset(Tool& t, const std::string& name);  // false for an unknown name
+void FitView(Tool& t);                     // zoom and shifts for the whole tool, angles kept
+void Wheel(Tool& t, int notches);          // positive: toward the scene
 
 // The tool's box and the projection's fit for the view as it is (for the presets and tests).
-view::Fit FitForView(const TForm1& f, double xAngleDeg, double zAngleDeg);
+view::Fit FitForView(const Tool& t, double xAngleDeg, double zAngleDeg);
 
 }  // namespace viewcontrol

@@ -34,7 +34,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
+#include "script/Script.h"
 #include "gl/EglSurface.h"
 #include "gl/Lights.h"
 
@@ -113,21 +114,21 @@ private:
 struct Bench {
     VirtualTimerHost clock;
     BenchView view;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> form;
 
-    explicit Bench(Presenting mode = Presenting::EachFrame) : view(TForm1::kDesignClientWidth, 300) {
+    explicit Bench(Presenting mode = Presenting::EachFrame) : view(design::kClientWidth, 300) {
         FormEnvironment env;
         env.Timers = &clock;
         env.View = &view;
         env.Present = mode;
-        form = std::make_unique<TForm1>(env);
+        form = std::make_unique<Tool>(env);
         clock.AfterFire = [this] { form->PresentPending(); };  // each timer event ends presented
-        form->OnCreate(form.get());
+        form->Form().OnCreate(&form->Form());
         if (!view.Egl().MakeCurrent()) {
             std::fprintf(stderr, "no off-screen OpenGL context: %s\n", view.Egl().Error().c_str());
             std::exit(1);
         }
-        form->OnShow(form.get());  // the compact layout: a view of 598 x 300
+        form->Form().OnShow(&form->Form());  // the compact layout: a view of 598 x 300
         form->PresentPending();
         clock.Advance(100);  // the frame the show event asks for
     }
@@ -135,39 +136,38 @@ struct Bench {
     // The surface first, then the window: the view's resize handler sets the viewport.
     void SetViewSize(int w, int h) {
         view.Egl().Resize(w, h);
-        form->SetClientSize(form->ClientWidth() - form->Pnl_GL->Width() + w,
-                            form->ClientHeight() - form->Pnl_GL->Height() + h);
+        ::SetViewSize(*form, w, h);
         clock.Advance(100);
-        if (static_cast<int>(form->State.ViewWidth) != w || static_cast<int>(form->State.ViewHeight) != h) {
-            std::fprintf(stderr, "the view is %ux%u, not %dx%d\n", form->State.ViewWidth, form->State.ViewHeight, w, h);
+        if (static_cast<int>(form->State().ViewWidth) != w || static_cast<int>(form->State().ViewHeight) != h) {
+            std::fprintf(stderr, "the view is %ux%u, not %dx%d\n", form->State().ViewWidth, form->State().ViewHeight, w, h);
             std::exit(1);
         }
     }
     void SetResolution(int r) {
-        form->Tkb_Resolution->SetPosition(r);
+        form->Find<TTrackBar>("Tkb_Resolution")->SetPosition(r);
         form->PresentPending();
         clock.Advance(100);
     }
     // Starts the transfer at x2 (one tick each 25 ms).
     void StartAnimation() {
-        form->Chk_x2->SetChecked(true);
+        form->Find<TCheckBox>("Chk_x2")->SetChecked(true);
         form->PresentPending();
-        form->Btn_AnimationStart->Click();
+        form->Find<TButton>("Btn_AnimationStart")->Click();
         form->PresentPending();
     }
     void StopAnimation() {
-        if (form->State.AnimRunning) form->Btn_AnimationStart->Click();
+        if (form->State().AnimRunning) form->Find<TButton>("Btn_AnimationStart")->Click();
         form->PresentPending();
     }
 };
 
-// One ReadControls must count as one read; if the core ever asks the view for its
+// One frame asked for must count as one read; if the core ever asks the view for its
 // ratio elsewhere, the per-frame figures would lie, so the bench stops.
 void Calibrate(Bench& b) {
     const std::uint64_t before = b.view.ReadControlsCalls();
-    b.form->ReadControls();
+    b.form->DrawScene();
     if (b.view.ReadControlsCalls() - before != 1) {
-        std::fprintf(stderr, "ReadControls no longer asks the view for its ratio exactly once\n");
+        std::fprintf(stderr, "a frame no longer asks the view for its ratio exactly once\n");
         std::exit(1);
     }
 }
@@ -349,7 +349,7 @@ int RunCycle(const Config& c, Presenting mode, bool warm) {
     b.view.TimePresents(nullptr);
     r.presented = b.form->FramesPresented() - presented0;
     // A whole cycle ends where the next begins: the first step, its first tick.
-    r.completed = b.form->State.AnimStep == 0 && b.form->State.AnimTick == 0;
+    r.completed = b.form->State().AnimStep == 0 && b.form->State().AnimTick == 0;
     r.tick = Summarise(ms);
     r.frame = Summarise(presents);
     r.drawing = Summarise(drawing);
@@ -514,7 +514,7 @@ int main(int argc, char** argv) {
     b.StartAnimation();
     b.clock.Advance(static_cast<std::int64_t>(kCycleTicks / 2) * kTickMs);
     b.StopAnimation();
-    const int midStep = b.form->State.AnimStep, midTick = b.form->State.AnimTick;
+    const int midStep = b.form->State().AnimStep, midTick = b.form->State().AnimTick;
     for (const Config& c : kConfigs) rows.push_back(MeasureFrames(b, "mid-cycle", c, framesFor(c)));
 
     std::printf("## DrawScene per frame\n\n");

@@ -3,10 +3,10 @@
 #include <QDateTime>
 #include <QSaveFile>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "ui/Dialogs.h"
 
-ActionRecorder::ActionRecorder(TForm1& form, std::vector<ControlValue> design)
+ActionRecorder::ActionRecorder(Tool& form, std::vector<ControlValue> design)
     : form_(form), design_(std::move(design)) {}
 
 ActionRecorder::~ActionRecorder() {
@@ -25,8 +25,8 @@ void ActionRecorder::Start() {
     script_.Start(Now(), std::move(setup));
     started_ = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     // The colour dialog tells whether a swatch press was answered or cancelled.
-    answer_ = form_.ColorDialog1->Answer;
-    form_.ColorDialog1->Answer = [this](TColorDialog& dialog) {
+    answer_ = form_.ColorDialog().Answer;
+    form_.ColorDialog().Answer = [this](TColorDialog& dialog) {
         confirmed_ = answer_ ? answer_(dialog) : false;
         asked_ = true;
         return confirmed_;
@@ -35,7 +35,7 @@ void ActionRecorder::Start() {
 }
 
 void ActionRecorder::Stop() {
-    form_.ColorDialog1->Answer = answer_;
+    form_.ColorDialog().Answer = answer_;
     answer_ = nullptr;
     recording_ = false;
 }
@@ -70,10 +70,10 @@ void ActionRecorder::UserInput(TControl& c, InputPhase phase) {
     if (!recording_) return;
     const bool before = phase == InputPhase::Before;
     // The view: the mouse is not written, the slider moves it makes are.
-    if (&c == form_.Pnl_GL) {
+    if (&c == &form_.ViewPanel()) {
         std::size_t k = 0;
         if (before) sliders_.clear();
-        for (const auto& control : form_.Components()) {
+        for (const auto& control : form_.Form().Components()) {
             if (control->Kind() != ControlKind::TrackBar) continue;
             const int position = static_cast<const TTrackBar&>(*control).Position();
             if (before) {
@@ -89,7 +89,7 @@ void ActionRecorder::UserInput(TControl& c, InputPhase phase) {
         case ControlKind::Button:
             // "Exit" ends the program: a recording that ends with it would close the window
             // it plays in. The recording is offered for saving instead.
-            if (before && &c != form_.Btn_Exit) script_.Add(Now(), "click " + c.Name());
+            if (before && c.Name() != "Btn_Exit") script_.Add(Now(), "click " + c.Name());
             break;
         case ControlKind::Shape:
             if (before) {

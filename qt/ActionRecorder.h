@@ -17,12 +17,12 @@
 #include "ui/Controls.h"
 
 class TColorDialog;
-class TForm1;
+class Tool;
 
 class ActionRecorder {
 public:
     // `design`: the window's values as it started (CaptureValues right after its creation).
-    ActionRecorder(TForm1& form, std::vector<ControlValue> design);
+    ActionRecorder(Tool& form, std::vector<ControlValue> design);
     ~ActionRecorder();
     ActionRecorder(const ActionRecorder&) = delete;
     ActionRecorder& operator=(const ActionRecorder&) = delete;
@@ -46,7 +46,7 @@ private:
     std::int64_t Now() const { return clock_.elapsed(); }
     void Stop();
 
-    TForm1& form_;
+    Tool& form_;
     std::vector<ControlValue> design_;
     ScriptRecorder script_;
     QElapsedTimer clock_;

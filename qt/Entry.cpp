@@ -29,7 +29,7 @@ int RunKelvorin(int argc, char** argv) {
             std::fputs(Usage(), stdout);
             return 0;
         case CommandLine::Version:
-            std::printf("%s (version %s)\n", (std::string(TForm1::kDesignCaption) + TForm1::kVersion).c_str(),
+            std::printf("%s (version %s)\n", (std::string(design::kCaption) + design::kVersion).c_str(),
                         kProgramVersion);
             return 0;
         case CommandLine::Bad:
@@ -50,7 +50,7 @@ int RunKelvorin(int argc, char** argv) {
     Program program;
     program.View()->KeepFrames = scripted;  // from the first frame on, for `snapshot`
     if (!program.Start()) return 0;
-    program.Form()->SetOverlayOn(options.Overlay);
+    program.Core()->SetOverlayOn(options.Overlay);
     if (scripted) program.PlayScript(options.Script);
     program.Run();
     return 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "script/Script.h"
 #include "gl/EglSurface.h"
 #include "qt/BitmapFile.h"
@@ -64,11 +64,16 @@ public:
     }
     void Run() override {}
 
+    // The tool's window created and shown as a window system would.
+    void Start(Tool& tool) {
+        tool_ = &tool;
+        StartForm(tool.Form());
+    }
+
 protected:
     void FormCreated(TForm& form) override {
-        auto& f = static_cast<TForm1&>(form);
-        form_ = &f;
-        TPanel* view = f.Pnl_GL;
+        Tool& f = *tool_;
+        TPanel* view = &f.ViewPanel();
         // Observers hear of a new size before the panel's resize event runs.
         view->Observer = [this, view](TControl&, Prop what) {
             if (what == Prop::Bounds) surface_.Follow(view->Width(), view->Height());
@@ -78,10 +83,10 @@ protected:
         clock_.AfterFire = [&f] { f.PresentPending(); };
         // What the window system does to a new window, in its order (TForm::Show), each
         // an event of its own.
-        Guard([&] { f.Show(); });
+        Guard([&] { form.Show(); });
         Guard([&] { SetViewSize(f, width_, height_); });
-        Guard([&] { f.Paint(); });           // the first exposure
-        Guard([&] { f.SetActive(true); });  // a window that shows gets the focus
+        Guard([&] { form.Paint(); });           // the first exposure
+        Guard([&] { form.SetActive(true); });  // a window that shows gets the focus
         // The script starts on a frame of the final size, as in the window.
         for (int ms = 0; ms < 1000 && !surface_.HasFrame() && surface_.Error().empty(); ++ms)
             Guard([&] { clock_.Advance(1); });
@@ -96,12 +101,12 @@ private:
         } catch (const std::exception& e) {
             HandleException(e);
         }
-        if (form_) form_->PresentPending();
+        if (tool_) tool_->PresentPending();
     }
     HeadlessSurface& surface_;
     VirtualTimerHost& clock_;
     int width_, height_;
-    TForm1* form_ = nullptr;
+    Tool* tool_ = nullptr;
 };
 
 }  // namespace
@@ -124,7 +129,7 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
     VirtualTimerHost clock;
     HeadlessSurface surface(viewWidth, viewHeight);
     HeadlessApplication app(surface, clock, viewWidth, viewHeight);
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> form;
     try {
         FormEnvironment env;
         env.Timers = &clock;
@@ -132,7 +137,8 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         env.ReadBitmap = ReadBitmapFile;
         env.Present = Presenting::OncePerEvent;
         app.Initialize();
-        app.CreateForm(form, env);
+        form = std::make_unique<Tool>(env);
+        app.Start(*form);
         form->SetOverlayOn(overlay);
 
         ScriptServices services;

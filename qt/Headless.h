@@ -10,12 +10,12 @@
 
 #include "script/Script.h"
 
-class TForm1;
+class Tool;
 class VirtualTimerHost;
 
 // What a headless run lends the work that follows its script (a recording).
 struct HeadlessRun {
-    TForm1& Form;
+    Tool& Form;
     VirtualTimerHost& Clock;
     const ScriptServices& Services;  // LastFrame: the frame `snapshot` would write
 };

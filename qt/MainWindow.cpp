@@ -8,7 +8,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "qt/GLView.h"
 #include "qt/Guard.h"
 #include "qt/WindowControls.h"
@@ -33,8 +33,10 @@ protected:
 };
 }  // namespace
 
-MainWindow::MainWindow(TForm& form, TPanel* viewPanel, GLView* view)
-    : form_(&form), view_(view), client_(new ClientArea(this)), binder_(viewPanel, view) {
+MainWindow::MainWindow(Tool& tool, GLView* view)
+    : form_(&tool.Form()), view_(view), client_(new ClientArea(this)), binder_(&tool.ViewPanel(), view) {
+    TForm& form = tool.Form();
+    TPanel* viewPanel = &tool.ViewPanel();
     QFont f = font();
     f.setFamily(kFontFamily);
     f.setPointSize(kFontPointSize);
@@ -49,10 +51,9 @@ MainWindow::MainWindow(TForm& form, TPanel* viewPanel, GLView* view)
     statusBar()->setSizeGripEnabled(true);
 
     setWindowTitle(QString::fromStdString(form.Caption()));
-    auto* form1 = dynamic_cast<TForm1*>(&form);
-    if (form1) binder_.SetScrollingPanel(form1->Pnl_Bottom);
+    binder_.SetScrollingPanel(&tool.BottomPanel());
     binder_.Bind(form, client_);
-    if (form1) controls_ = std::make_unique<WindowControls>(*this, *form1, view);
+    controls_ = std::make_unique<WindowControls>(*this, tool, view);
     FitWindowToClient();
     form.Observer = [this](TControl&, Prop what) { Mirror(what); };
 

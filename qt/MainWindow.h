@@ -15,12 +15,13 @@
 #include "ui/Controls.h"
 
 class GLView;
+class Tool;
 class WindowControls;
 
 class MainWindow : public QMainWindow {
 public:
-    // viewPanel and view may be null (a form without a 3D view).
-    MainWindow(TForm& form, TPanel* viewPanel, GLView* view);
+    // The tool's window; view may be null (no 3D view).
+    MainWindow(Tool& tool, GLView* view);
     ~MainWindow() override;
 
     TForm* Form() const { return form_; }

@@ -14,23 +14,23 @@ Program::Program(std::unique_ptr<GLView> view)
     // sees the last window hide.
     QApplication::setQuitOnLastWindowClosed(false);
     app_.OnMainFormClosed = [this] {
-        DestroyForm();
+        DestroyTool();
         QApplication::quit();
     };
 }
 
 Program::~Program() {
     player_.reset();
-    DestroyForm();
+    DestroyTool();
     // The view is a child of the window's native window; it goes before the window.
     view_.reset();
 }
 
-void Program::DestroyForm() {
+void Program::DestroyTool() {
     player_.reset();
     if (MainWindow* w = Window()) w->Detach();
     if (view_) view_->OnUpdateRequest = nullptr;
-    form_.reset();
+    tool_.reset();
 }
 
 bool Program::Start() {
@@ -42,11 +42,12 @@ bool Program::Start() {
     env.Present = Presenting::OncePerEvent;
     env.FramePending = [view = view_.get()] { view->requestUpdate(); };
     view_->OnUpdateRequest = [this] {
-        if (form_) Guarded([&] { form_->PresentPending(); });
+        if (tool_) Guarded([&] { tool_->PresentPending(); });
     };
     try {
         app_.Initialize();
-        app_.CreateForm(form_, env);
+        tool_ = std::make_unique<Tool>(env);
+        app_.StartTool(*tool_);
         if (MainWindow* w = Window(); w && w->Controls())
             w->Controls()->OnPlayScript = [this](const std::string& file) { PlayScript(file); };
         return true;
@@ -66,7 +67,7 @@ void Program::Run() {
 
 void Program::PlayScript(const std::string& file) {
     player_.reset();
-    if (!form_ || !view_) return;
+    if (!tool_ || !view_) return;
     player_ = std::make_unique<ScriptPlayer>(*this, *view_, file);
     player_->Start();
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "qt/GLView.h"
 #include "qt/QtApplication.h"
 #include "qt/QtTimerHost.h"
@@ -30,7 +30,7 @@ public:
     void Run();
 
     QtApplication& Application() { return app_; }
-    TForm1* Form() const { return form_.get(); }
+    Tool* Core() const { return tool_.get(); }  // the tool core the window drives
     MainWindow* Window() const { return app_.MainForm(); }
     GLView* View() const { return view_.get(); }
 
@@ -40,11 +40,11 @@ public:
     ScriptPlayer* Player() const { return player_.get(); }
 
 private:
-    void DestroyForm();
+    void DestroyTool();
 
     QtTimerHost timers_;
     std::unique_ptr<GLView> view_;
     QtApplication app_;
-    std::unique_ptr<TForm1> form_;
+    std::unique_ptr<Tool> tool_;
     std::unique_ptr<ScriptPlayer> player_;  // goes before the form it plays on
 };

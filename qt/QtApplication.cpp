@@ -4,7 +4,7 @@
 #include <QColorDialog>
 #include <QMessageBox>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "qt/Colors.h"
 #include "qt/GLView.h"
 #include "qt/Guard.h"
@@ -36,15 +36,19 @@ QtApplication::~QtApplication() {
 
 void QtApplication::Run() { QApplication::exec(); }
 
-// The program has one form; the first one created is the main window.
-void QtApplication::FormCreated(TForm& form) {
-    if (window_) return;
-    auto* form1 = dynamic_cast<TForm1*>(&form);
-    window_ = std::make_unique<MainWindow>(form, form1 ? form1->Pnl_GL : nullptr, view_);
-    if (form1) form1->ColorDialog1->Answer = [w = window_.get()](TColorDialog& d) { return AskColor(d, w); };
+void QtApplication::StartTool(Tool& tool) {
+    tool_ = &tool;
+    StartForm(tool.Form());
+}
+
+// The program has one tool; its window is the main window.
+void QtApplication::FormCreated(TForm&) {
+    if (window_ || !tool_) return;
+    window_ = std::make_unique<MainWindow>(*tool_, view_);
+    tool_->ColorDialog().Answer = [w = window_.get()](TColorDialog& d) { return AskColor(d, w); };
     window_->OnClosed = [this] {
         if (OnMainFormClosed) OnMainFormClosed();
     };
     window_->show();
-    if (form1) AttachTracking(*window_, *form1);  // the Wafers and Events panels, the interlock line
+    AttachTracking(*window_, *tool_);  // the Wafers and Events panels, the interlock line
 }

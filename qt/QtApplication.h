@@ -9,6 +9,7 @@
 
 class GLView;
 class MainWindow;
+class Tool;
 
 class QtApplication : public TApplication {
 public:
@@ -16,6 +17,8 @@ public:
     ~QtApplication() override;
 
     void Run() override;  // QApplication::exec
+    // The tool's panel as the main form: its create event, then the main window for it.
+    void StartTool(Tool& tool);
     MainWindow* MainForm() const { return window_.get(); }
 
     std::function<void()> OnMainFormClosed;  // the main form closed: end the program
@@ -25,5 +28,6 @@ protected:
 
 private:
     GLView* view_;
+    Tool* tool_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 };

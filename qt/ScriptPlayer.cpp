@@ -19,7 +19,7 @@ ScriptPlayer::ScriptPlayer(Program& program, GLView& view, std::string file)
 ScriptPlayer::~ScriptPlayer() = default;
 
 void ScriptPlayer::Start() {
-    form_ = program_.Form();
+    form_ = program_.Core();
     if (!form_) return;
     std::string text, error;
     if (!ReadScriptFile(file_, text, error)) return Fail({0, error});
@@ -41,7 +41,7 @@ void ScriptPlayer::WaitForFirstFrame(int triesLeft) {
 
 void ScriptPlayer::Step() {
     // The user may have closed the window while a wait ran: the form is gone.
-    if (finished_ || !runner_ || program_.Form() != form_) {
+    if (finished_ || !runner_ || program_.Core() != form_) {
         finished_ = true;
         return;
     }
@@ -64,6 +64,6 @@ void ScriptPlayer::Fail(const ScriptFailure& failure) {
     const std::string message = FormatScriptFailure(file_, failure);
     std::fprintf(stderr, "%s\n", message.c_str());
     // A script that closed the window has ended the program: no box while it quits.
-    const bool closing = !program_.Form() || program_.Form()->Closed();
+    const bool closing = !program_.Core() || program_.Core()->Form().Closed();
     if (!closing && program_.Application().ShowError) program_.Application().ShowError(message);
 }

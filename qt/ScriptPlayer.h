@@ -29,7 +29,7 @@ private:
     Program& program_;
     GLView& view_;
     std::string file_;
-    TForm1* form_ = nullptr;
+    Tool* form_ = nullptr;
     std::unique_ptr<ScriptRunner> runner_;
     QObject timers_;  // context of the pending single shots: they die with the player
     bool finished_ = false;

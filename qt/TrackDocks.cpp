@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "qt/ActionRecorder.h"
 #include "qt/Guard.h"
 #include "qt/MainWindow.h"
@@ -17,7 +17,7 @@
 #include "qt/WindowControls.h"
 #include "track/EventLog.h"
 
-QAction* MakeOverlayAction(TForm1& form, QObject* parent) {
+QAction* MakeOverlayAction(Tool& form, QObject* parent) {
     auto* action = new QAction(QStringLiteral("Interlock &overlay"), parent);
     action->setObjectName(QStringLiteral("ViewInterlockOverlay"));
     action->setCheckable(true);
@@ -27,16 +27,16 @@ QAction* MakeOverlayAction(TForm1& form, QObject* parent) {
     return action;
 }
 
-void SyncOverlayAction(QAction* action, const TForm1& form) {
+void SyncOverlayAction(QAction* action, const Tool& form) {
     const QSignalBlocker block(action);
     action->setChecked(form.OverlayOn());
 }
 
-std::string ExportEventsTo(const TForm1& form, const QString& path) {
+std::string ExportEventsTo(const Tool& form, const QString& path) {
     return track::SaveEvents(form.Tracking().Events(), path.toStdString());
 }
 
-void ExportEvents(QWidget* parent, const TForm1& form) {
+void ExportEvents(QWidget* parent, const Tool& form) {
     QString filter;
     QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Export events"), QStringLiteral("events.csv"),
                                                 QStringLiteral("CSV (*.csv);;JSON Lines (*.jsonl)"), &filter);
@@ -49,7 +49,7 @@ void ExportEvents(QWidget* parent, const TForm1& form) {
                              QString::fromStdString(error) + QStringLiteral("\n\nChoose another name or folder."));
 }
 
-TrackDocks::TrackDocks(MainWindow& window, TForm1& form)
+TrackDocks::TrackDocks(MainWindow& window, Tool& form)
     : QObject(&window),
       form_(&form),
       wafers_(new WafersPanel(form)),
@@ -94,14 +94,14 @@ TrackDocks::TrackDocks(MainWindow& window, TForm1& form)
     line_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line_->setMinimumWidth(80);
     window.statusBar()->addWidget(line_, 1);
-    form.OnTracked = [this] { Refresh(); };
+    form.SetOnTracked([this] { Refresh(); });
 }
 
 TrackDocks::~TrackDocks() { Detach(); }
 
 void TrackDocks::Detach() {
     if (!form_) return;
-    form_->OnTracked = nullptr;
+    form_->SetOnTracked(nullptr);
     form_ = nullptr;
 }
 
@@ -113,11 +113,11 @@ void TrackDocks::Refresh() {
     SyncOverlayAction(overlay_, *form_);
 }
 
-TrackDocks* AttachTracking(MainWindow& window, TForm1& form) {
+TrackDocks* AttachTracking(MainWindow& window, Tool& form) {
     auto* docks = new TrackDocks(window, form);
     // The form tells its destruction through OnDestroy; the docks let go first.
-    auto destroy = form.OnDestroy;
-    form.OnDestroy = [d = QPointer<TrackDocks>(docks), destroy](TObject* sender) {
+    auto destroy = form.Form().OnDestroy;
+    form.Form().OnDestroy = [d = QPointer<TrackDocks>(docks), destroy](TObject* sender) {
         if (d) d->Detach();
         if (destroy) destroy(sender);
     };

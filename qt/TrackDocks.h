@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-class TForm1;
+class Tool;
 class MainWindow;
 class QAction;
 class QDockWidget;
@@ -17,18 +17,18 @@ class EventsPanel;
 class InterlockLine;
 
 // View > Interlock overlay: checkable, kept in step with the form's switch (Sync).
-QAction* MakeOverlayAction(TForm1& form, QObject* parent);
-void SyncOverlayAction(QAction* action, const TForm1& form);
+QAction* MakeOverlayAction(Tool& form, QObject* parent);
+void SyncOverlayAction(QAction* action, const Tool& form);
 
 // File > Export events: the event log into a file. ExportEventsTo writes without asking
 // (empty on success, otherwise why, naming the file); ExportEvents asks for the file,
 // and says what went wrong in a message box.
-std::string ExportEventsTo(const TForm1& form, const QString& path);
-void ExportEvents(QWidget* parent, const TForm1& form);
+std::string ExportEventsTo(const Tool& form, const QString& path);
+void ExportEvents(QWidget* parent, const Tool& form);
 
 class TrackDocks : public QObject {
 public:
-    TrackDocks(MainWindow& window, TForm1& form);  // a child of the window
+    TrackDocks(MainWindow& window, Tool& form);  // a child of the window
     ~TrackDocks() override;
 
     void Detach();   // the form goes away: stop showing it
@@ -42,7 +42,7 @@ public:
     QDockWidget* EventsDock() const { return eventsDock_; }
 
 private:
-    TForm1* form_;
+    Tool* form_;
     WafersPanel* wafers_;
     EventsPanel* events_;
     InterlockLine* line_;
@@ -52,4 +52,4 @@ private:
 
 // The docks, menu items and status line for the main form's window; they let go of the
 // form when the form is destroyed.
-TrackDocks* AttachTracking(MainWindow& window, TForm1& form);
+TrackDocks* AttachTracking(MainWindow& window, Tool& form);

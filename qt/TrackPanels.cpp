@@ -10,7 +10,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "qt/EventsModel.h"
 
 namespace {
@@ -54,14 +54,14 @@ int SlotsHeight() { return kFoupSlotCount * (kSlotH + kSlotGap) - kSlotGap; }
 
 QString Seconds(std::int64_t tick) { return QString::fromStdString(track::FormatTime(tick)) + " s"; }
 
-QString FoupState(const TForm1& f, int port) {
+QString FoupState(const Tool& f, int port) {
     if (!f.LookNow().foup[port]) return QStringLiteral("no FOUP");
     return f.LookNow().dock[port] ? QStringLiteral("docked") : QStringLiteral("undocked");
 }
 
 }  // namespace
 
-QString HistoryText(const TForm1& form, int index) {
+QString HistoryText(const Tool& form, int index) {
     const auto& wafers = form.Tracking().Wafers().Wafers();
     if (index < 0 || index >= static_cast<int>(wafers.size())) return {};
     const track::Wafer& w = wafers[index];
@@ -81,7 +81,7 @@ QString HistoryText(const TForm1& form, int index) {
 // WaferMap
 //-----------------------------------------------------------------------------
 
-WaferMap::WaferMap(const TForm1& form, QWidget* parent) : QWidget(parent), form_(form) {
+WaferMap::WaferMap(const Tool& form, QWidget* parent) : QWidget(parent), form_(form) {
     setMouseTracking(true);
     setObjectName(QStringLiteral("WaferMap"));
 }
@@ -198,7 +198,7 @@ void WaferMap::mousePressEvent(QMouseEvent* e) {
 // WafersPanel
 //-----------------------------------------------------------------------------
 
-WafersPanel::WafersPanel(const TForm1& form, QWidget* parent)
+WafersPanel::WafersPanel(const Tool& form, QWidget* parent)
     : QWidget(parent), form_(form), summary_(new QLabel(this)), map_(new WaferMap(form, this)), history_(new QLabel(this)) {
     setObjectName(QStringLiteral("WafersPanel"));
     summary_->setObjectName(QStringLiteral("WafersSummary"));
@@ -258,7 +258,7 @@ void WafersPanel::Refresh() {
 // Events
 //-----------------------------------------------------------------------------
 
-EventsPanel::EventsPanel(const TForm1& form, QWidget* parent)
+EventsPanel::EventsPanel(const Tool& form, QWidget* parent)
     : QWidget(parent), form_(form), model_(new EventsModel(form.Tracking().Events(), this)), table_(new QTableView(this)), count_(new QLabel(this)) {
     setObjectName(QStringLiteral("EventsPanel"));
     table_->setObjectName(QStringLiteral("EventsTable"));
@@ -303,7 +303,7 @@ void EventsPanel::Refresh() {
 // InterlockLine
 //-----------------------------------------------------------------------------
 
-InterlockLine::InterlockLine(const TForm1& form, QWidget* parent) : QLabel(parent), form_(form) {
+InterlockLine::InterlockLine(const Tool& form, QWidget* parent) : QLabel(parent), form_(form) {
     setObjectName(QStringLiteral("InterlockLine"));
     Refresh();
 }

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-class TForm1;
+class Tool;
 class QTableView;
 class EventsModel;
 
@@ -18,7 +18,7 @@ class EventsModel;
 // its history; clicking one keeps it under the map.
 class WaferMap : public QWidget {
 public:
-    explicit WaferMap(const TForm1& form, QWidget* parent = nullptr);
+    explicit WaferMap(const Tool& form, QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
     std::function<void(int wafer)> OnSelect;  // index into the tracker's wafers, -1 for none
@@ -32,19 +32,19 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
 
 private:
-    const TForm1& form_;
+    const Tool& form_;
 };
 
 class WafersPanel : public QWidget {
 public:
-    explicit WafersPanel(const TForm1& form, QWidget* parent = nullptr);
+    explicit WafersPanel(const Tool& form, QWidget* parent = nullptr);
     void Refresh();
     WaferMap* Map() const { return map_; }
     QString Summary() const;  // the line of counts above the map
 
 private:
     void ShowHistory();
-    const TForm1& form_;
+    const Tool& form_;
     QLabel* summary_;
     WaferMap* map_;
     QLabel* history_;
@@ -53,12 +53,12 @@ private:
 
 class EventsPanel : public QWidget {
 public:
-    explicit EventsPanel(const TForm1& form, QWidget* parent = nullptr);
+    explicit EventsPanel(const Tool& form, QWidget* parent = nullptr);
     void Refresh();
     EventsModel* Model() const { return model_; }
 
 private:
-    const TForm1& form_;
+    const Tool& form_;
     EventsModel* model_;
     QTableView* table_;
     QLabel* count_;
@@ -69,12 +69,12 @@ private:
 // its tooltip.
 class InterlockLine : public QLabel {
 public:
-    explicit InterlockLine(const TForm1& form, QWidget* parent = nullptr);
+    explicit InterlockLine(const Tool& form, QWidget* parent = nullptr);
     void Refresh();
 
 private:
-    const TForm1& form_;
+    const Tool& form_;
 };
 
 // The history of one wafer, a line a stay: "ATM  1.450 s - 2.000 s".
-QString HistoryText(const TForm1& form, int wafer);
+QString HistoryText(const Tool& form, int wafer);

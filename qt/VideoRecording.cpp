@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "app/Playback.h"
 #include "motion/StepCaptions.h"
 #include "qt/CommandLine.h"
@@ -140,7 +140,7 @@ std::string Act(HeadlessRun& run, const std::string& line) {
 }
 
 int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
-    TForm1& form = run.Form;
+    Tool& form = run.Form;
     Progress progress(o.Record, 0, o.Progress);
     // A set-up script may have changed the layout last: the view draws again on Tim_Draw.
     RgbaImage frame;
@@ -153,7 +153,7 @@ int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
                           std::to_string(frame.Height) + ", the recording is " + std::to_string(o.Width) + "x" +
                           std::to_string(o.Height) + ": give the size with --size, not with resize");
 
-    const std::string start = !playback::Running(form)  ? "click " + form.Btn_AnimationStart->Name()
+    const std::string start = !playback::Running(form)  ? std::string("click Btn_AnimationStart")
                               : playback::Paused(form) ? "resume"
                                                        : "";
     if (!start.empty()) {
@@ -161,7 +161,7 @@ int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
     }
     const std::int64_t ticks = o.Ticks > 0 ? o.Ticks : std::int64_t{o.Cycles} * motion::CycleTicks();
     const std::int64_t total =
-        RecordingFrames(ticks, form.Tim_Animation->Interval(), form.Playback.SpeedQuarters, o.Fps);
+        RecordingFrames(ticks, form.FindTimer("Tim_Animation")->Interval(), form.Playback().SpeedQuarters, o.Fps);
     progress = Progress(o.Record, total, o.Progress);
     const std::int64_t t0 = run.Clock.Now();
     for (std::int64_t k = 0; k < total; ++k) {

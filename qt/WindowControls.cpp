@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "app/Playback.h"
 #include "app/ViewControl.h"
 #include "motion/Transfer.h"
@@ -92,7 +92,7 @@ QString KeysHelpText() {
     return html + QStringLiteral("</table>");
 }
 
-WindowControls::WindowControls(MainWindow& window, TForm1& form, GLView* view)
+WindowControls::WindowControls(MainWindow& window, Tool& form, GLView* view)
     : RecorderProgram(QCoreApplication::applicationFilePath()),
       window_(window),
       form_(form),
@@ -182,7 +182,7 @@ void WindowControls::MakeMenus() {
         a->setData(q);
         speeds_->addAction(a);
         QObject::connect(a, &QAction::triggered, &context_, [this, q] {
-            if (q != form_.Playback.SpeedQuarters) Record("speed " + playback::SpeedName(q));
+            if (q != form_.Playback().SpeedQuarters) Record("speed " + playback::SpeedName(q));
             Guarded([&] { playback::SetSpeed(form_, q); });
             Refresh();
         });
@@ -248,10 +248,10 @@ void WindowControls::Run(WindowCommand command) {
     for (const RecordedCommand& r : kRecordedCommands)
         if (r.command == command) Record(r.line);
     if (command == C::PlayPause)
-        Record(!playback::Running(form_) ? "click " + form_.Btn_AnimationStart->Name()
+        Record(!playback::Running(form_) ? std::string("click Btn_AnimationStart")
                : playback::Paused(form_) ? "resume"
                                          : "pause");
-    const int speed = form_.Playback.SpeedQuarters;
+    const int speed = form_.Playback().SpeedQuarters;
     Guarded([&] {
         switch (command) {
             case C::PlayPause: playback::PlayPause(form_); break;
@@ -275,7 +275,7 @@ void WindowControls::Run(WindowCommand command) {
                 break;
             case C::SavePicture: SavePicture(); break;
             case C::CopyPicture: CopyPicture(); break;
-            case C::Exit: form_.Btn_Exit->Click(); break;
+            case C::Exit: form_.Find<TButton>("Btn_Exit")->Click(); break;
             case C::ShowKeys:
                 QMessageBox::information(&window_, QStringLiteral("Kelvorin keys"), KeysHelpText());
                 break;
@@ -288,14 +288,14 @@ void WindowControls::Run(WindowCommand command) {
             case C::PlayScript: PlayScript(); break;
         }
     });
-    if (form_.Playback.SpeedQuarters != speed) Record("speed " + playback::SpeedName(form_.Playback.SpeedQuarters));
-    if (!form_.Closed()) Refresh();
+    if (form_.Playback().SpeedQuarters != speed) Record("speed " + playback::SpeedName(form_.Playback().SpeedQuarters));
+    if (!form_.Form().Closed()) Refresh();
 }
 
 void WindowControls::ChangeSpeed(int direction) {
     const int* begin = std::begin(playback::kSpeedQuarters);
     const int* end = std::end(playback::kSpeedQuarters);
-    const int* now = std::find(begin, end, form_.Playback.SpeedQuarters);
+    const int* now = std::find(begin, end, form_.Playback().SpeedQuarters);
     if (now == end) return;
     if (direction > 0 && now + 1 != end) playback::SetSpeed(form_, *(now + 1));
     if (direction < 0 && now != begin) playback::SetSpeed(form_, *(now - 1));
@@ -365,16 +365,16 @@ void WindowControls::CopyPicture() {
 }
 
 void WindowControls::ClientResized() {
-    const int panel = form_.Pnl_Bottom->Height();
+    const int panel = form_.BottomPanel().Height();
     window_.Client()->setMinimumSize(kMinClientWidth, panel + kMinViewHeight);
     // Smaller than the design: every control must stay reachable, so the panel scrolls.
-    const int designView = TForm1::kDesignClientHeight - TForm1::kBottomDetailed;
-    const bool small = form_.ClientWidth() < TForm1::kDesignClientWidth || form_.ClientHeight() < designView + panel;
+    const int designView = design::kClientHeight - design::kBottomDetailed;
+    const bool small = form_.Form().ClientWidth() < design::kClientWidth || form_.Form().ClientHeight() < designView + panel;
     window_.Binder().SetScrollBars(small);
 }
 
 void WindowControls::Refresh() {
-    if (form_.Closed()) return;
+    if (form_.Form().Closed()) return;
     ClientResized();
     const bool paused = playback::Paused(form_);
     const QString caption = QString::fromStdString(playback::Caption(form_));
@@ -382,14 +382,14 @@ void WindowControls::Refresh() {
     caption_->setToolTip(caption);  // the whole line when the window cuts it
     QString state = playback::Running(form_) ? (paused ? QStringLiteral("Paused") : QStringLiteral("Playing"))
                                              : QStringLiteral("Stopped");
-    state += QStringLiteral(" · speed x") + QString::fromStdString(playback::SpeedName(form_.Playback.SpeedQuarters));
-    if (form_.Chk_x2->Checked()) state += QStringLiteral(" (x2 on)");
+    state += QStringLiteral(" · speed x") + QString::fromStdString(playback::SpeedName(form_.Playback().SpeedQuarters));
+    if (form_.Find<TCheckBox>("Chk_x2")->Checked()) state += QStringLiteral(" (x2 on)");
     state_->setText(state);
     if (!seek_->isSliderDown()) {
         const QSignalBlocker block(seek_);
         seek_->setValue(playback::StepNumber(form_));
     }
-    for (QAction* a : speeds_->actions()) a->setChecked(a->data().toInt() == form_.Playback.SpeedQuarters);
+    for (QAction* a : speeds_->actions()) a->setChecked(a->data().toInt() == form_.Playback().SpeedQuarters);
     if (QAction* full = Action(C::FullScreen)) full->setChecked(window_.isFullScreen());
     const bool recording = recorder_->Recording();
     Action(C::RecordActions)->setEnabled(!recording);
@@ -401,7 +401,7 @@ void WindowControls::Refresh() {
     // Frames per second over the last refresh, while something moves.
     const int frames = view_ ? view_->FramesPresented() : 0;
     const qint64 ms = fpsClock_.restart();
-    const bool moving = (playback::Running(form_) && !paused) || form_.State.RbtTestRunning;
+    const bool moving = (playback::Running(form_) && !paused) || form_.State().RbtTestRunning;
     fps_->setText(moving && ms > 0 ? QStringLiteral("%1 fps").arg((frames - fpsFrames_) * 1000.0 / ms, 0, 'f', 1)
                                    : QString());
     fpsFrames_ = frames;

@@ -27,7 +27,7 @@ class MainWindow;
 class QAction;
 class QActionGroup;
 class QImage;
-class TForm1;
+class Tool;
 
 // The commands of the menus and keys.
 enum class WindowCommand {
@@ -53,7 +53,7 @@ QString KeysHelpText();  // the table Help -> Keys shows
 
 class WindowControls {
 public:
-    WindowControls(MainWindow& window, TForm1& form, GLView* view);
+    WindowControls(MainWindow& window, Tool& form, GLView* view);
     ~WindowControls();
     WindowControls(const WindowControls&) = delete;
     WindowControls& operator=(const WindowControls&) = delete;
@@ -93,7 +93,7 @@ private:
     void Record(const std::string& line);  // a menu, key or wheel action, while recording
 
     MainWindow& window_;
-    TForm1& form_;
+    Tool& form_;
     QPointer<GLView> view_;
     QObject context_;  // owns the connections and timers; goes first
     std::vector<std::pair<WindowCommand, QAction*>> actions_;

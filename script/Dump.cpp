@@ -84,7 +84,8 @@ Json Control(const TControl& c) {
     return o;
 }
 
-Json Controls(const TForm1& f) {
+Json Controls(const Tool& tool) {
+    const TForm& f = tool.Form();
     Json out;
     Json form;
     form.Add("kind", "Form");
@@ -98,7 +99,7 @@ Json Controls(const TForm1& f) {
     for (const auto& c : f.Components()) {
         if (!c->Name().empty()) out.Add(c->Name(), Control(*c));  // static captions have no name
     }
-    for (const auto& t : f.Timers()) {
+    for (const auto& t : tool.Timers()) {
         Json o;
         o.Add("kind", "Timer");
         o.Add("Interval", t->Interval());
@@ -252,12 +253,12 @@ Json Lights() {
 
 // The playback controls around the specified run: whether it is held, its speed, the
 // step under way (counted from 1) with its status line, and the ticks since it started.
-Json Playback(const TForm1& f) {
+Json Playback(const Tool& f) {
     Json o;
     o.Add("paused", playback::Paused(f));
-    o.Add("speed", static_cast<float>(f.Playback.SpeedQuarters / 4.0));
+    o.Add("speed", static_cast<float>(f.Playback().SpeedQuarters / 4.0));
     o.Add("step", playback::StepNumber(f));
-    o.Add("ticks", f.Playback.Ticks);
+    o.Add("ticks", f.Playback().Ticks);
     o.Add("caption", playback::Caption(f));
     return o;
 }
@@ -334,7 +335,7 @@ Json Events(const track::Monitor& m) {
     return o;
 }
 
-Json OverlayState(const TForm1& f) {
+Json OverlayState(const Tool& f) {
     Json o;
     o.Add("on", f.OverlayOn());
     Json::Array outlines;
@@ -345,12 +346,12 @@ Json OverlayState(const TForm1& f) {
 
 }  // namespace
 
-Json DumpForm(const TForm1& form) {
+Json DumpForm(const Tool& form) {
     Json root;
     root.Add("frames", form.FramesDrawn());
     root.Add("presented", form.FramesPresented());
     root.Add("controls", Controls(form));
-    root.Add("state", State(form.State));
+    root.Add("state", State(form.State()));
     root.Add("lights", Lights());
     root.Add("playback", Playback(form));
     root.Add("wafers", Wafers(form.Tracking()));

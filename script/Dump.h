@@ -10,9 +10,9 @@
 //   overlay   the interlock overlay's switch and what it outlines now
 #pragma once
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "script/Json.h"
 
 constexpr int kDumpEvents = 20;
 
-Json DumpForm(const TForm1& form);
+Json DumpForm(const Tool& tool);

@@ -67,21 +67,21 @@ std::string ValueLine(const TControl& c) {
     }
 }
 
-std::vector<ControlValue> CaptureValues(const TForm1& form) {
+std::vector<ControlValue> CaptureValues(const Tool& tool) {
     std::vector<ControlValue> values;
     for (ControlKind kind : kSetOrder) {
-        for (const auto& c : form.Components()) {
+        for (const auto& c : tool.Form().Components()) {
             if (c->Kind() != kind) continue;
             std::string line = ValueLine(*c);
             if (!line.empty()) values.push_back({c->Name(), std::move(line), kind == ControlKind::TrackBar});
         }
     }
-    values.push_back({kSpeedName, std::string(kSpeedName) + " " + playback::SpeedName(form.Playback.SpeedQuarters)});
-    values.push_back({kOverlayName, std::string(kOverlayName) + (form.OverlayOn() ? " on" : " off")});
+    values.push_back({kSpeedName, std::string(kSpeedName) + " " + playback::SpeedName(tool.Playback().SpeedQuarters)});
+    values.push_back({kOverlayName, std::string(kOverlayName) + (tool.OverlayOn() ? " on" : " off")});
     return values;
 }
 
-std::vector<std::string> SetupLines(const TForm1& form, const std::vector<ControlValue>& design) {
+std::vector<std::string> SetupLines(const Tool& tool, const std::vector<ControlValue>& design) {
     std::unordered_map<std::string, const std::string*> was;
     for (const ControlValue& v : design) was[v.Name] = &v.Line;
     const auto differs = [&](const ControlValue& v) {
@@ -90,7 +90,7 @@ std::vector<std::string> SetupLines(const TForm1& form, const std::vector<Contro
     };
     std::vector<std::string> lines;
     bool movedSliders = false;  // a line whose handler may have moved a slider
-    for (const ControlValue& v : CaptureValues(form)) {
+    for (const ControlValue& v : CaptureValues(tool)) {
         if (v.Slider ? (movedSliders || differs(v)) : differs(v)) {
             lines.push_back(v.Line);
             if (!v.Slider && v.Name != kSpeedName && v.Name != kOverlayName) movedSliders = true;
@@ -99,11 +99,11 @@ std::vector<std::string> SetupLines(const TForm1& form, const std::vector<Contro
     return lines;
 }
 
-std::vector<std::string> RunLines(const TForm1& form) {
-    if (!playback::Running(form)) return {};
-    std::vector<std::string> lines = {"click " + form.Btn_AnimationStart->Name()};
-    if (playback::StepNumber(form) > 1) lines.push_back("seek " + std::to_string(playback::StepNumber(form)));
-    if (playback::Paused(form)) lines.push_back("pause");
+std::vector<std::string> RunLines(const Tool& tool) {
+    if (!playback::Running(tool)) return {};
+    std::vector<std::string> lines = {"click Btn_AnimationStart"};
+    if (playback::StepNumber(tool) > 1) lines.push_back("seek " + std::to_string(playback::StepNumber(tool)));
+    if (playback::Paused(tool)) lines.push_back("pause");
     return lines;
 }
 

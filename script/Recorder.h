@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 
 // The text as the value of an edit's `set` line: as it is, or "quoted" (with \" and \\)
 // where the runner would read it otherwise: an empty text, spaces at its ends, a quote, a
@@ -36,18 +36,18 @@ struct ControlValue {
     std::string Line;
     bool Slider = false;  // a track bar
 };
-std::vector<ControlValue> CaptureValues(const TForm1& form);
+std::vector<ControlValue> CaptureValues(const Tool& tool);
 
 // The lines that bring a window whose values were `design` (captured as it started) to
 // the values `form` has now: every value that differs, in the order above. When anything
 // but a slider is set, every slider is set too, since those handlers may have moved one
 // away from a value that is back at its design. The transfer's run itself is not
 // included (see ScriptRecorder::Start).
-std::vector<std::string> SetupLines(const TForm1& form, const std::vector<ControlValue>& design);
+std::vector<std::string> SetupLines(const Tool& tool, const std::vector<ControlValue>& design);
 
 // Where the transfer stands, as the lines that start it there: "Anime Start", a seek to
 // the step under way, and a pause when it is paused. None when it is stopped.
-std::vector<std::string> RunLines(const TForm1& form);
+std::vector<std::string> RunLines(const Tool& tool);
 
 // A user's actions on a time line. Times are milliseconds on any clock that only goes
 // forward; each action is preceded by a `wait` for the time since the one before, from

@@ -12,6 +12,7 @@
 #include "app/Format.h"
 #include "app/Playback.h"
 #include "app/ViewControl.h"
+#include "motion/Transfer.h"
 #include "script/Dump.h"
 #include "track/EventLog.h"
 
@@ -203,12 +204,12 @@ struct CaptionOwner {
     TControl* Control;
     bool Now;  // shown at this moment
 };
-std::vector<CaptionOwner> Captions(TForm1& form) {
+std::vector<CaptionOwner> Captions(Tool& form) {
     std::vector<CaptionOwner> all;
-    for (const auto& c : form.Components())
+    for (const auto& c : form.Form().Components())
         if (!c->Name().empty() && !c->Caption().empty()) all.push_back({c->Caption(), c.get(), true});
     for (const ToggleCaptions& row : ButtonToggleCaptions()) {
-        TButton* button = form.*row.Button;
+        TButton* button = form.Find<TButton>(row.Button);
         for (const char* caption : {row.Idle, row.Running})
             if (button->Caption() != caption) all.push_back({caption, button, false});
     }
@@ -243,7 +244,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 // what was typed, case aside: at most three, nearest first, equals in byte order; empty
 // when nothing is near. A quarter of the typed length may differ, 1 to 3 edits.
 constexpr std::size_t kMaxSuggestions = 3;
-std::string Suggest(TForm1& form, std::string_view typed, Kinds kinds) {
+std::string Suggest(Tool& form, std::string_view typed, Kinds kinds) {
     // A long line pasted where a name goes is not worth comparing with every control.
     if (typed.empty() || typed.size() > 64) return {};
     const std::size_t limit = std::clamp<std::size_t>(typed.size() / 4, 1, 3);
@@ -255,7 +256,7 @@ std::string Suggest(TForm1& form, std::string_view typed, Kinds kinds) {
         if (d <= limit) near.emplace_back(d, std::move(shown));
     };
     const auto accepted = [&](const TControl& c) { return (kinds & KindBit(c.Kind())) != 0; };
-    for (const auto& c : form.Components())
+    for (const auto& c : form.Form().Components())
         if (!c->Name().empty() && accepted(*c)) consider(c->Name(), c->Name());
     if (kinds & kTimerKind)
         for (const auto& t : form.Timers()) consider(t->Name(), t->Name());
@@ -276,11 +277,11 @@ std::string Suggest(TForm1& form, std::string_view typed, Kinds kinds) {
 // A name, or (in double quotes) a control's caption exactly as the window shows it.
 // Unnamed captions are not reachable: an empty name names nothing. While checking, a
 // toggling button answers to either of its captions; running, only to the one it shows.
-std::string Resolve(TForm1& form, const Word& word, Kinds kinds, bool dry, Target& t) {
+std::string Resolve(Tool& form, const Word& word, Kinds kinds, bool dry, Target& t) {
     const std::string& name = word.Text;
     t.Name = name;
     if (!name.empty()) {
-        if (name == form.Name()) t.Control = &form;
+        if (name == form.Form().Name()) t.Control = &form.Form();
         if (!t.Control) t.Control = form.FindControl(name);
         if (!t.Control) t.Timer = form.FindTimer(name);
     }
@@ -343,10 +344,10 @@ std::string WebColourAsBgr(std::string_view s) {
 // A track bar's range and what its label makes of a position: "Tkb_Zoom takes a position
 // from -4000 to 500, not '-2.5'; the label shows it / 100, so -2.50 is -250". The example
 // is the value typed when it is a number the label could show, else the bar's own position.
-std::string TrackValueError(TForm1& form, const TTrackBar& bar, std::string_view got) {
+std::string TrackValueError(const TTrackBar& bar, std::string_view got) {
     std::string e = "set: " + bar.Name() + " takes a position from " + std::to_string(bar.Min()) + " to " +
                     std::to_string(bar.Max()) + ", not " + Quote(got);
-    const TrackScale* scale = FindTrackScale(form, &bar);
+    const TrackScale* scale = FindTrackScale(bar.Name());
     if (!scale || scale->Divisor == 1) return e;
     const int digits = TrackScaleDigits(scale->Divisor);
     std::string typed(got);
@@ -375,7 +376,7 @@ struct Restore {
 //-----------------------------------------------------------------------------
 
 struct Command {
-    TForm1& form;
+    Tool& form;
     const ScriptServices& services;
     std::string_view line;
     const Tokens& tokens;
@@ -447,7 +448,7 @@ struct Command {
         if (t.Control && t.Control->Kind() == ControlKind::TrackBar) {
             std::int64_t p;
             if (!ParseInt(value, INT32_MIN, INT32_MAX, p))
-                return TrackValueError(form, *static_cast<TTrackBar*>(t.Control), value);
+                return TrackValueError(*static_cast<TTrackBar*>(t.Control), value);
             if (!dry) static_cast<TTrackBar*>(t.Control)->SetPosition(static_cast<int>(p));  // clamps as a drag does
             return {};
         }
@@ -523,8 +524,8 @@ struct Command {
             std::from_chars(value.data() + 2, value.data() + value.size(), color, 16);
         }
         if (dry) return {};
-        Restore answer(form.ColorDialog1->Answer);
-        form.ColorDialog1->Answer = [&](TColorDialog& d) {
+        Restore answer(form.ColorDialog().Answer);
+        form.ColorDialog().Answer = [&](TColorDialog& d) {
             if (cancel) return false;
             d.Color = color;
             return true;
@@ -559,7 +560,7 @@ struct Command {
             button = o == "left" ? TMouseButton::mbLeft : o == "right" ? TMouseButton::mbRight : TMouseButton::mbMiddle;
         }
         if (dry) return {};
-        TPanel* view = form.Pnl_GL;
+        TPanel* view = &form.ViewPanel();
         const int px = static_cast<int>(x), py = static_cast<int>(y);
         if (action == "down") {
             if (view->OnMouseDown) view->OnMouseDown(view, button, shift, px, py);
@@ -582,7 +583,7 @@ struct Command {
 
     std::string Activate(bool on) const {
         if (std::string e = Count(1, 1, on ? "activate" : "deactivate"); !e.empty()) return e;
-        if (!dry) form.SetActive(on);
+        if (!dry) form.Form().SetActive(on);
         return {};
     }
 
@@ -698,7 +699,7 @@ struct Command {
     //-------------------------------------------------------------------------
 
     // A command that takes no argument and may not apply now (the reason fails the line).
-    std::string PlaybackAction(const char* usage, bool (*action)(TForm1&, std::string*)) const {
+    std::string PlaybackAction(const char* usage, bool (*action)(Tool&, std::string*)) const {
         if (std::string e = Count(1, 1, usage); !e.empty()) return e;
         if (dry) return {};
         std::string why;
@@ -775,7 +776,7 @@ struct Command {
 // The runner
 //-----------------------------------------------------------------------------
 
-ScriptRunner::ScriptRunner(TForm1& form, std::string_view text, ScriptServices services)
+ScriptRunner::ScriptRunner(Tool& form, std::string_view text, ScriptServices services)
     : form_(form), services_(std::move(services)) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark some editors write
     while (!text.empty()) {
@@ -794,7 +795,7 @@ std::string ScriptRunner::Execute(std::size_t index, bool dry, std::int64_t& wai
     Tokens tokens;
     if (std::string e = Tokenize(line, tokens); !e.empty()) return e;
     if (tokens.Words.empty()) return {};
-    if (!dry && form_.Closed()) return "the window has been closed";
+    if (!dry && form_.Form().Closed()) return "the window has been closed";
     Command c{form_, services_, line, tokens, dry, waitMs, checkDump_};
     const std::string& name = tokens.Words[0].Text;
     if (name == "set") return c.Set();
@@ -809,8 +810,8 @@ std::string ScriptRunner::Execute(std::size_t index, bool dry, std::int64_t& wai
     if (name == "snapshot") return c.Snapshot();
     if (name == "dump") return c.Dump();
     if (name == "expect") return c.Expect();
-    if (name == "pause") return c.PlaybackAction("pause", [](TForm1& f, std::string* why) { return playback::Pause(f, why); });
-    if (name == "resume") return c.PlaybackAction("resume", [](TForm1& f, std::string* why) { return playback::Resume(f, why); });
+    if (name == "pause") return c.PlaybackAction("pause", [](Tool& f, std::string* why) { return playback::Pause(f, why); });
+    if (name == "resume") return c.PlaybackAction("resume", [](Tool& f, std::string* why) { return playback::Resume(f, why); });
     if (name == "step") return c.StepAhead();
     if (name == "seek") return c.Seek();
     if (name == "speed") return c.Speed();
@@ -906,8 +907,9 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
     return true;
 }
 
-void SetViewSize(TForm1& form, int width, int height) {
+void SetViewSize(Tool& tool, int width, int height) {
+    TForm& form = tool.Form();
+    const TPanel& view = tool.ViewPanel();
     // Everything but the view keeps its size: the difference goes to the window.
-    form.SetClientSize(form.ClientWidth() - form.Pnl_GL->Width() + width,
-                       form.ClientHeight() - form.Pnl_GL->Height() + height);
+    form.SetClientSize(form.ClientWidth() - view.Width() + width, form.ClientHeight() - view.Height() + height);
 }

@@ -36,9 +36,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Form1.h"
+#include "app/Tool.h"
 #include "script/Json.h"
-#include "gl/EglSurface.h"
+#include "gl/ReadBack.h"
 
 // What the front end lends a script.
 // Why a snapshot right after a resize fails, whichever surface the view is.
@@ -71,7 +71,7 @@ struct ScriptStep {
 
 class ScriptRunner {
 public:
-    ScriptRunner(TForm1& form, std::string_view text, ScriptServices services = {});
+    ScriptRunner(Tool& tool, std::string_view text, ScriptServices services = {});
 
     // Every line checked against the form without acting: syntax, names, kinds,
     // values, paths. The first fault, if any. Nothing happens to the form.
@@ -84,7 +84,7 @@ public:
 private:
     std::string Execute(std::size_t index, bool dry, std::int64_t& waitMs);
 
-    TForm1& form_;
+    Tool& form_;
     ScriptServices services_;
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
@@ -105,4 +105,4 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
 
 // Sizes the form so that the view panel is width x height logical pixels.
 constexpr int kMaxViewSize = 4096;
-void SetViewSize(TForm1& form, int width, int height);
+void SetViewSize(Tool& tool, int width, int height);

@@ -20,13 +20,17 @@ public:
     template <class F, class... Args>
     F* CreateForm(std::unique_ptr<F>& slot, Args&&... args) {
         slot = std::make_unique<F>(std::forward<Args>(args)...);
+        StartForm(*slot);
+        return slot.get();
+    }
+    // The same for a main form made elsewhere (the tool core makes its panel).
+    void StartForm(TForm& form) {
         try {
-            if (slot->OnCreate) slot->OnCreate(slot.get());
+            if (form.OnCreate) form.OnCreate(&form);
         } catch (const std::exception& e) {
             HandleException(e);
         }
-        FormCreated(*slot);
-        return slot.get();
+        FormCreated(form);
     }
 
     void HandleException(const std::exception& e) { ShowException(e); }

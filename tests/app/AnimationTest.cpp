@@ -200,31 +200,6 @@ TEST_F(Animation, X2HalvesTheIntervalWithoutStartingOrStopping) {
 // The script
 //-----------------------------------------------------------------------------
 
-// Rows in step order, and every muted run closed within its row by a track-bar write,
-// the one that draws what the run moved.
-TEST(TransferSteps, OneRowPerStepAndEveryMutedRunEndsInAWrite) {
-    using motion::Op;
-    const auto& steps = motion::TransferSteps();
-    ASSERT_EQ(steps.size(), static_cast<size_t>(motion::kLastStep + 1));
-    for (size_t i = 0; i < steps.size(); ++i) {
-        EXPECT_EQ(steps[i].number, static_cast<int>(i));
-        bool muted = false;
-        const auto& acts = steps[i].actions;
-        for (size_t j = 0; j < acts.size(); ++j) {
-            if (acts[j].op == Op::MuteOn) {
-                EXPECT_FALSE(muted) << "step " << i;
-                muted = true;
-            } else if (acts[j].op == Op::MuteOff) {
-                EXPECT_TRUE(muted) << "step " << i;
-                muted = false;
-                ASSERT_LT(j + 1, acts.size()) << "step " << i;
-                EXPECT_TRUE(acts[j + 1].op == Op::Move || acts[j + 1].op == Op::AlgSweep) << "step " << i;
-            }
-        }
-        EXPECT_FALSE(muted) << "step " << i;
-    }
-}
-
 TEST_F(Animation, EveryStepRunsElevenTicksButTheTwoShortOnes) {
     Click();
     std::array<int, motion::kLastStep + 1> ticks{};
@@ -239,32 +214,6 @@ TEST_F(Animation, EveryStepRunsElevenTicksButTheTwoShortOnes) {
         EXPECT_EQ(ticks[step], step == 65 || step == 83 ? 1 : 11) << "step " << step;
     EXPECT_EQ(form->State.AnimSlot, 1);
     EXPECT_EQ(form->Cmb_RBT1_Slot->ItemIndex(), 1);
-}
-
-struct AxisCase {
-    int step;
-    TTrackBar* TForm1::*bar;
-    std::array<int, 11> positions;  // ticks 0 to 10
-};
-
-TEST_F(Animation, AxesMoveFromRowToRowTruncatedTowardZero) {
-    using F = TForm1;
-    const AxisCase cases[] = {
-        {3, &F::Tkb_RBT1_ZAxis, {30, 32, 35, 37, 40, 42, 45, 47, 50, 53, 55}},     // slot 1 lower to upper level
-        {8, &F::Tkb_RBT1_R1Axis, {54, 46, 39, 31, 24, 17, 9, 2, -5, -12, -20}},    // 31.8 -> 31, -12.6 -> -12
-        {25, &F::Tkb_RBT2_ZAxis, {0, 17, 34, 51, 68, 85, 102, 119, 136, 153, 170}},  // from the Home row
-        {30, &F::Tkb_RBT2_ZAxis, {210, 211, 212, 213, 214, 215, 216, 217, 218, 219, 220}},
-        {60, &F::Tkb_RBT2_TAxis, {900, 990, 1080, 1170, 1260, 1350, 1440, 1530, 1620, 1710, 1800}},
-        {100, &F::Tkb_RBT1_XAxis, {150, 135, 120, 105, 90, 75, 60, 45, 30, 15, 0}},
-    };
-    Click();
-    for (const AxisCase& c : cases) {
-        RunTo(c.step, 0);
-        for (int t = 0; t <= 10; ++t) {
-            Tick();
-            EXPECT_EQ((form.get()->*c.bar)->Position(), c.positions[t]) << "step " << c.step << " tick " << t;
-        }
-    }
 }
 
 TEST_F(Animation, Step3LiftsWaferAOutOfSlot1OnTick5) {

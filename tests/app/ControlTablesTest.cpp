@@ -16,11 +16,13 @@ using ControlTables = FormFixture;
 TEST_F(ControlTables, EveryTrackBarsLabelShowsItsPositionOverTheDivisor) {
     std::set<const TTrackBar*> rows;
     for (const TrackScale& row : TrackScales()) {
-        TTrackBar* bar = form.get()->*row.Bar;
-        const TLabel* label = form.get()->*row.Label;
+        auto* bar = tool->Find<TTrackBar>(row.Bar);
+        const auto* label = tool->Find<TLabel>(row.Label);
+        ASSERT_NE(bar, nullptr) << row.Bar;
+        ASSERT_NE(label, nullptr) << row.Label;
         SCOPED_TRACE(bar->Name());
         EXPECT_TRUE(rows.insert(bar).second) << "two rows";
-        EXPECT_EQ(FindTrackScale(*form, bar), &row);
+        EXPECT_EQ(FindTrackScale(bar->Name()), &row);
         // Near both ends: every digit the label shows is in use, and a sign.
         for (const int position : {bar->Max() - 3, bar->Min() + 3}) {
             bar->SetPosition(position);
@@ -33,14 +35,15 @@ TEST_F(ControlTables, EveryTrackBarsLabelShowsItsPositionOverTheDivisor) {
         if (c->Kind() != ControlKind::TrackBar) continue;
         EXPECT_TRUE(rows.count(static_cast<TTrackBar*>(c.get()))) << c->Name();
     }
-    EXPECT_EQ(FindTrackScale(*form, nullptr), nullptr);
+    EXPECT_EQ(FindTrackScale("Tkb_Nothing"), nullptr);
     EXPECT_EQ(TrackScaleDigits(1), 0);
     EXPECT_EQ(TrackScaleDigits(10000), 4);
 }
 
 TEST_F(ControlTables, ToggleCaptionsAreTheOnesTheClicksShow) {
     for (const ToggleCaptions& row : ButtonToggleCaptions()) {
-        TButton* button = form.get()->*row.Button;
+        auto* button = tool->Find<TButton>(row.Button);
+        ASSERT_NE(button, nullptr) << row.Button;
         SCOPED_TRACE(button->Name());
         EXPECT_EQ(button->Caption(), row.Idle);
         button->Click();

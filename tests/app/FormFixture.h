@@ -9,18 +9,21 @@
 
 struct FormFixture : ::testing::Test {
     VirtualTimerHost clock;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> tool;
+    TForm1* form = nullptr;  // the tool's panel
 
     // Constructs, runs the create event and, unless told not to, the show event.
     void Start(bool show = true, Surface* view = nullptr) {
         FormEnvironment env;
         env.Timers = &clock;
         env.View = view;
-        form = std::make_unique<TForm1>(env);
-        form->OnCreate(form.get());
-        if (show) form->OnShow(form.get());
+        tool = std::make_unique<Tool>(env);
+        form = &tool->Panel();
+        form->OnCreate(form);
+        if (show) form->OnShow(form);
     }
     void SetUp() override { Start(); }
-    void TearDown() override { form.reset(); }
+    void TearDown() override { tool.reset();
+        form = nullptr; }
     int Frames() const { return form->FramesDrawn(); }
 };

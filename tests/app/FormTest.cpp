@@ -66,10 +66,10 @@ TEST_F(Lifecycle, ShowDetailTogglesBackToTheSameHeights) {
 TEST_F(Lifecycle, RequestsWithinOneIntervalGiveOneFrame) {
     clock.Advance(50);  // the show event's request
     const int before = Frames();
-    form->OnPaint(form.get());
+    form->OnPaint(form);
     clock.Advance(20);
     form->Pnl_GL->SetWidth(500);  // a resize asks too
-    form->OnPaint(form.get());
+    form->OnPaint(form);
     clock.Advance(30);
     EXPECT_EQ(Frames(), before + 1);
     clock.Advance(200);

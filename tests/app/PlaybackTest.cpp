@@ -1,7 +1,8 @@
 // Playback around the specified run: a pause holds every field and the run then goes on
 // tick for tick as if never held; a seek to any step lands exactly where playing there
 // lands; single ticks, single steps and the speeds play the ticks they promise; the
-// status line names the step. States are compared as whole dumps, less the frame count.
+// status line names the step. States are compared whole (tests/app/Everything.h), less
+// the frame counts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,52 +12,22 @@
 #include "app/Playback.h"
 #include "motion/StepCaptions.h"
 #include "motion/Transfer.h"
-#include "script/Dump.h"
+#include "tests/app/Everything.h"
 #include "tests/app/FormFixture.h"
 
 namespace {
 
-// The first path at which two dumps differ ("" when they are the same), with both values.
-std::string FirstDifference(const Json& a, const Json& b, const std::string& path = "") {
-    if (a.IsObject() && b.IsObject()) {
-        const auto& x = a.AsObject();
-        const auto& y = b.AsObject();
-        if (x.size() != y.size()) return path + " (keys differ)";
-        for (std::size_t i = 0; i < x.size(); ++i) {
-            if (x[i].first != y[i].first) return path + "." + x[i].first + " (keys differ)";
-            if (std::string d = FirstDifference(x[i].second, y[i].second, path + "." + x[i].first); !d.empty()) return d;
-        }
-        return {};
-    }
-    if (a.IsArray() && b.IsArray()) {
-        if (a.AsArray().size() != b.AsArray().size()) return path + " (lengths differ)";
-        for (std::size_t i = 0; i < a.AsArray().size(); ++i)
-            if (std::string d = FirstDifference(a.AsArray()[i], b.AsArray()[i], path + "." + std::to_string(i)); !d.empty())
-                return d;
-        return {};
-    }
-    if (a.WriteScalar() != b.WriteScalar()) return path + ": " + a.WriteScalar() + " vs " + b.WriteScalar();
-    return {};
-}
-
-// Everything a dump holds but the number of frames drawn so far.
-Json Dump(const TForm1& f) {
-    Json all = DumpForm(f);
-    Json out;
-    for (const auto& [key, value] : all.AsObject())
-        if (key != "frames") out.Add(key, value);
-    return out;
-}
-
 struct Window {
     VirtualTimerHost clock;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> tool;
+    TForm1* form = nullptr;  // the tool's panel
     Window() {
         FormEnvironment env;
         env.Timers = &clock;
-        form = std::make_unique<TForm1>(env);
-        form->OnCreate(form.get());
-        form->OnShow(form.get());
+        tool = std::make_unique<Tool>(env);
+        form = &tool->Panel();
+        form->OnCreate(form);
+        form->OnShow(form);
         clock.Advance(100);
     }
     // Firings of Tim_Animation, each as the clock makes it.
@@ -73,47 +44,47 @@ TEST(Playback, APauseHoldsEveryFieldAndTheRunGoesOnTickForTick) {
     held.Fire(300);
     straight.Fire(300);
 
-    ASSERT_TRUE(playback::Pause(*held.form));
-    EXPECT_TRUE(playback::Paused(*held.form));
+    ASSERT_TRUE(playback::Pause(*held.tool));
+    EXPECT_TRUE(playback::Paused(*held.tool));
     EXPECT_TRUE(held.form->State.AnimRunning);
     EXPECT_EQ(held.form->Btn_AnimationStart->Caption(), "Anime Stop");
-    const Json before = Dump(*held.form);
+    const Everything before = EverythingOf(*held.tool);
     held.clock.Advance(60 * 1000);  // a minute on the clock
-    EXPECT_EQ(FirstDifference(before, Dump(*held.form)), "");
+    EXPECT_EQ(FirstDifference(before, EverythingOf(*held.tool)), "");
 
-    ASSERT_TRUE(playback::Resume(*held.form));
+    ASSERT_TRUE(playback::Resume(*held.tool));
     held.Fire(250);
     straight.Fire(250);
     EXPECT_EQ(held.form->Playback.Ticks, 550);
-    EXPECT_EQ(FirstDifference(Dump(*straight.form), Dump(*held.form)), "");
+    EXPECT_EQ(FirstDifference(EverythingOf(*straight.tool), EverythingOf(*held.tool)), "");
 }
 
 TEST(Playback, PauseAndResumeSayWhyTheyDoNotApply) {
     Window w;
     std::string why;
-    EXPECT_FALSE(playback::Pause(*w.form, &why));
+    EXPECT_FALSE(playback::Pause(*w.tool, &why));
     EXPECT_NE(why.find("not running"), std::string::npos) << why;
-    EXPECT_FALSE(playback::Resume(*w.form, &why));
+    EXPECT_FALSE(playback::Resume(*w.tool, &why));
     w.Start();
-    EXPECT_FALSE(playback::Resume(*w.form, &why));
+    EXPECT_FALSE(playback::Resume(*w.tool, &why));
     EXPECT_NE(why.find("not paused"), std::string::npos) << why;
-    ASSERT_TRUE(playback::Pause(*w.form));
-    EXPECT_FALSE(playback::Pause(*w.form, &why));
+    ASSERT_TRUE(playback::Pause(*w.tool));
+    EXPECT_FALSE(playback::Pause(*w.tool, &why));
 
     // "Anime Stop" during a pause stops the run as ever; no pause outlives it.
     w.form->Btn_AnimationStart->Click();
     EXPECT_FALSE(w.form->State.AnimRunning);
-    EXPECT_FALSE(playback::Paused(*w.form));
+    EXPECT_FALSE(playback::Paused(*w.tool));
     EXPECT_EQ(w.form->Btn_AnimationStart->Caption(), "Anime Start");
 
     // Play/pause from nothing starts a run, as the button does.
-    playback::PlayPause(*w.form);
+    playback::PlayPause(*w.tool);
     EXPECT_TRUE(w.form->State.AnimRunning);
-    EXPECT_FALSE(playback::Paused(*w.form));
-    playback::PlayPause(*w.form);
-    EXPECT_TRUE(playback::Paused(*w.form));
-    playback::PlayPause(*w.form);
-    EXPECT_FALSE(playback::Paused(*w.form));
+    EXPECT_FALSE(playback::Paused(*w.tool));
+    playback::PlayPause(*w.tool);
+    EXPECT_TRUE(playback::Paused(*w.tool));
+    playback::PlayPause(*w.tool);
+    EXPECT_FALSE(playback::Paused(*w.tool));
 }
 
 // Every step of the table, in the first cycle and in the second (where the aligner and
@@ -130,11 +101,11 @@ TEST(Playback, SeekingToAnyStepEqualsPlayingThere) {
         played.form->Tkb_ALG_Angle->SetPosition(40);  // the run finds the aligner turned
         played.Start();
         played.Fire(c * cycle);
-        std::vector<Json> atStep;
+        std::vector<Everything> atStep;
         for (int step = 0; step <= motion::kLastStep + 1; ++step) {
             ASSERT_EQ(played.form->State.AnimStep, step % (motion::kLastStep + 1));
             ASSERT_EQ(played.form->State.AnimTick, 0);
-            atStep.push_back(Dump(*played.form));
+            atStep.push_back(EverythingOf(*played.tool));
             played.Fire(motion::StepTicks(step % (motion::kLastStep + 1)));
         }
 
@@ -142,15 +113,15 @@ TEST(Playback, SeekingToAnyStepEqualsPlayingThere) {
         seeking.form->Tkb_ALG_Angle->SetPosition(40);
         seeking.Start();
         seeking.Fire(c * cycle + 700);  // somewhere in step 64
-        ASSERT_TRUE(playback::Pause(*seeking.form));  // each seek below starts from a held run
+        ASSERT_TRUE(playback::Pause(*seeking.tool));  // each seek below starts from a held run
         for (int step = 0; step <= motion::kLastStep; ++step) {
             SCOPED_TRACE("step " + std::to_string(step + 1));
-            ASSERT_TRUE(playback::Seek(*seeking.form, step));
-            ASSERT_TRUE(playback::Resume(*seeking.form));  // the reference plays: its timer is on
-            EXPECT_EQ(FirstDifference(atStep[step], Dump(*seeking.form)), "");
+            ASSERT_TRUE(playback::Seek(*seeking.tool, step));
+            ASSERT_TRUE(playback::Resume(*seeking.tool));  // the reference plays: its timer is on
+            EXPECT_EQ(FirstDifference(atStep[step], EverythingOf(*seeking.tool)), "");
             seeking.Fire(motion::StepTicks(step));
-            EXPECT_EQ(FirstDifference(atStep[step + 1], Dump(*seeking.form)), "");
-            ASSERT_TRUE(playback::Pause(*seeking.form));
+            EXPECT_EQ(FirstDifference(atStep[step + 1], EverythingOf(*seeking.tool)), "");
+            ASSERT_TRUE(playback::Pause(*seeking.tool));
         }
     }
 }
@@ -174,12 +145,13 @@ TEST(Playback, ASeekDrawsOnceAtTheEndAndNothingOnTheWay) {
     FormEnvironment env;
     env.Timers = &clock;
     env.View = &view;
-    TForm1 f(env);
+    Tool tool(env);
+    TForm1& f = tool.Panel();
     f.OnCreate(&f);
     f.OnShow(&f);
     f.Btn_AnimationStart->Click();
     const int before = view.presented;
-    ASSERT_TRUE(playback::Seek(f, 90));
+    ASSERT_TRUE(playback::Seek(tool, 90));
     EXPECT_EQ(view.presented, before + 1);
     EXPECT_FALSE(f.DrawingSuspended());
     EXPECT_EQ(f.State.AnimStep, 90);
@@ -188,8 +160,8 @@ TEST(Playback, ASeekDrawsOnceAtTheEndAndNothingOnTheWay) {
 TEST(Playback, SeekRefusesAStepOutsideTheTable) {
     Window w;
     std::string why;
-    EXPECT_FALSE(playback::Seek(*w.form, motion::kLastStep + 1, &why));
-    EXPECT_FALSE(playback::Seek(*w.form, -1, &why));
+    EXPECT_FALSE(playback::Seek(*w.tool, motion::kLastStep + 1, &why));
+    EXPECT_FALSE(playback::Seek(*w.tool, -1, &why));
     EXPECT_NE(why.find("1 to 101"), std::string::npos) << why;
     EXPECT_FALSE(w.form->State.AnimRunning);  // nothing started
 }
@@ -212,7 +184,7 @@ TEST(Playback, SpeedsPlayTheirShareOfTicksPerFiring) {
         Window w;
         w.form->Chk_x2->SetChecked(r.x2);
         EXPECT_EQ(w.form->Tim_Animation->Interval(), r.x2 ? 25 : 50);  // as specified, whatever the speed
-        ASSERT_TRUE(playback::SetSpeed(*w.form, r.quarters));
+        ASSERT_TRUE(playback::SetSpeed(*w.tool, r.quarters));
         w.Start();
         w.clock.Advance(1000);
         EXPECT_EQ(w.form->Playback.Ticks, r.ticksPerSecond);
@@ -220,53 +192,53 @@ TEST(Playback, SpeedsPlayTheirShareOfTicksPerFiring) {
     }
     Window w;
     std::string why;
-    EXPECT_FALSE(playback::SetSpeed(*w.form, 3, &why));
+    EXPECT_FALSE(playback::SetSpeed(*w.tool, 3, &why));
     EXPECT_EQ(w.form->Playback.SpeedQuarters, 4);
 }
 
 TEST(Playback, StepsPlayOneTickOrTheRestOfTheStep) {
     Window w;
-    playback::StepTick(*w.form);  // no run yet: one starts, held, and plays its first tick
-    EXPECT_TRUE(playback::Paused(*w.form));
+    playback::StepTick(*w.tool);  // no run yet: one starts, held, and plays its first tick
+    EXPECT_TRUE(playback::Paused(*w.tool));
     EXPECT_EQ(w.form->Playback.Ticks, 1);
     EXPECT_EQ(w.form->State.AnimTick, 1);
-    playback::StepToNextStep(*w.form);
+    playback::StepToNextStep(*w.tool);
     EXPECT_EQ(w.form->State.AnimStep, 1);
     EXPECT_EQ(w.form->State.AnimTick, 0);
     EXPECT_EQ(w.form->Playback.Ticks, 11);
 
     // Step 65 ends itself after one tick.
-    ASSERT_TRUE(playback::Seek(*w.form, 65));
-    playback::StepToNextStep(*w.form);
+    ASSERT_TRUE(playback::Seek(*w.tool, 65));
+    playback::StepToNextStep(*w.tool);
     EXPECT_EQ(w.form->State.AnimStep, 66);
     EXPECT_EQ(w.form->Playback.Ticks, motion::StepStartTick(66));
 
     // Over the end of the table into the next cycle and slot.
-    ASSERT_TRUE(playback::Seek(*w.form, motion::kLastStep));
-    playback::StepToNextStep(*w.form);
+    ASSERT_TRUE(playback::Seek(*w.tool, motion::kLastStep));
+    playback::StepToNextStep(*w.tool);
     EXPECT_EQ(w.form->State.AnimStep, 0);
     EXPECT_EQ(w.form->State.AnimSlot, 1);
-    EXPECT_EQ(playback::Caption(*w.form).rfind("Step 1/101 · ", 0), 0u) << playback::Caption(*w.form);
-    EXPECT_NE(playback::Caption(*w.form).find("slot 2/25 · cycle 2"), std::string::npos) << playback::Caption(*w.form);
+    EXPECT_EQ(playback::Caption(*w.tool).rfind("Step 1/101 · ", 0), 0u) << playback::Caption(*w.tool);
+    EXPECT_NE(playback::Caption(*w.tool).find("slot 2/25 · cycle 2"), std::string::npos) << playback::Caption(*w.tool);
 
     // A step while playing holds the run first.
-    ASSERT_TRUE(playback::Resume(*w.form));
-    playback::StepTick(*w.form);
-    EXPECT_TRUE(playback::Paused(*w.form));
+    ASSERT_TRUE(playback::Resume(*w.tool));
+    playback::StepTick(*w.tool);
+    EXPECT_TRUE(playback::Paused(*w.tool));
 }
 
 TEST(Playback, TheCaptionNamesTheStepSlotAndCycleAndTheRobotTestPhase) {
     Window w;
-    EXPECT_EQ(playback::Caption(*w.form), "");
+    EXPECT_EQ(playback::Caption(*w.tool), "");
     w.Start();
-    ASSERT_TRUE(playback::Seek(*w.form, 27));
-    EXPECT_EQ(playback::Caption(*w.form),
+    ASSERT_TRUE(playback::Seek(*w.tool, 27));
+    EXPECT_EQ(playback::Caption(*w.tool),
               "Step 28/101 · VAC robot reaches into L/L1 · aligner turns wafer B · slot 1/25 · cycle 1");
     w.form->Btn_RBT_Test->Click();
     w.clock.Advance(50 * 11 * 2);  // two phases of the robot test
-    EXPECT_NE(playback::Caption(*w.form).find("  |  Robot test · phase 3/8 · retracts carrying a wafer"),
+    EXPECT_NE(playback::Caption(*w.tool).find("  |  Robot test · phase 3/8 · retracts carrying a wafer"),
               std::string::npos)
-        << playback::Caption(*w.form);
+        << playback::Caption(*w.tool);
 }
 
 // The caption table is read against the step table: one row per step, in order, each

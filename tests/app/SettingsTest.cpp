@@ -217,7 +217,7 @@ TEST_F(Swatches, ChoiceColoursTheSwatchReadsItAndRequestsOneFrame) {
         {&TForm1::Shp_Color_Light1, [](const TForm1&) { return LightTable[0].Color; }},
     };
     for (const Case& c : cases) {
-        TShape* s = form.get()->*c.swatch;
+        TShape* s = form->*c.swatch;
         const TColor before = s->BrushColor();
         Answer(0x123456);
         const int frames = Frames();

@@ -34,14 +34,14 @@ TEST_F(Views, ResetGivesTheDesignViewInEitherProjection) {
 
     Scramble(*form);
     const int frames = Frames();
-    viewcontrol::ResetView(*form);
+    viewcontrol::ResetView(*tool);
     EXPECT_EQ(Read(*form), design);
     EXPECT_EQ(form->Lbl_Zoom->Caption(), "-2.50");  // the handlers labelled and drew
     EXPECT_GT(Frames(), frames);
 
     form->Chk_Ortho->SetChecked(true);
     Scramble(*form);
-    viewcontrol::ResetView(*form);
+    viewcontrol::ResetView(*tool);
     EXPECT_EQ(Read(*form), (Positions{s.XAngle, s.ZAngle, s.OrthoZoom, s.XShift, s.YShift, s.ZShift}));
     EXPECT_TRUE(form->Chk_Ortho->Checked());  // the projection stays the user's
 }
@@ -49,7 +49,7 @@ TEST_F(Views, ResetGivesTheDesignViewInEitherProjection) {
 TEST_F(Views, PresetsSetTheirAngles) {
     for (const viewcontrol::Preset& p : viewcontrol::kPresets) {
         SCOPED_TRACE(p.name);
-        ASSERT_TRUE(viewcontrol::ShowPreset(*form, p.name));
+        ASSERT_TRUE(viewcontrol::ShowPreset(*tool, p.name));
         EXPECT_EQ(form->Tkb_X_Angle->Position(), p.xAngle);
         EXPECT_EQ(form->Tkb_Z_Angle->Position(), p.zAngle);
     }
@@ -79,7 +79,7 @@ TEST_F(Views, TheWheelStepsTheZoomAndStopsBeforeTheNearPlane) {
         form->Chk_Ortho->SetChecked(r.ortho);
         if (!r.ortho) form->Tkb_Zoom->SetRange(-4000, 500);  // the design range; Ortho off re-ranges it
         form->Tkb_Zoom->SetPosition(r.from);
-        viewcontrol::Wheel(*form, r.notches);
+        viewcontrol::Wheel(*tool, r.notches);
         EXPECT_EQ(form->Tkb_Zoom->Position(), r.to);
     }
 }

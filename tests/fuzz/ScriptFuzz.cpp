@@ -8,13 +8,14 @@
 #include "script/Script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static std::unique_ptr<TForm1> form = [] {
-        auto f = std::make_unique<TForm1>();
-        f->OnCreate(f.get());
-        f->OnShow(f.get());
-        return f;
+    static std::unique_ptr<Tool> tool = [] {
+        auto t = std::make_unique<Tool>();
+        TForm& form = t->Form();
+        form.OnCreate(&form);
+        form.OnShow(&form);
+        return t;
     }();
-    ScriptRunner runner(*form, std::string_view(reinterpret_cast<const char*>(data), size));
+    ScriptRunner runner(*tool, std::string_view(reinterpret_cast<const char*>(data), size));
     const auto failure = runner.Check();
     if (failure && failure->Message.empty()) __builtin_trap();  // every fault says what it is
     return 0;

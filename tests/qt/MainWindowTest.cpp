@@ -33,6 +33,7 @@
 
 #include "app/Playback.h"
 #include "gl/Context.h"
+#include "tests/ToolFixture.h"
 #include "qt/WindowControls.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
@@ -56,9 +57,9 @@ protected:
     void SetUp() override {
         program.Application().ShowError = [this](const std::string& message) { errors.push_back(message); };
         ASSERT_TRUE(program.Start());
-        form = program.Form();
+        tool = program.Core();
         window = program.Window();
-        ASSERT_NE(form, nullptr);
+        ASSERT_NE(tool, nullptr);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0; }, kWaitMs));
@@ -83,7 +84,7 @@ protected:
     }
 
     Program program;
-    TForm1* form = nullptr;
+    Tool* tool = nullptr;
     MainWindow* window = nullptr;
     std::vector<std::string> errors;
 };
@@ -94,7 +95,7 @@ TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
     EXPECT_EQ(Find("Pnl_GL")->geometry(), QRect(0, 0, 598, 300));
     EXPECT_EQ(Find("Pnl_Bottom")->geometry(), QRect(0, 300, 598, 40));
     EXPECT_EQ(Find("Btn_Exit")->geometry(), QRect(530, 8, 59, 21));
-    EXPECT_GT(form->FramesDrawn(), 0);
+    EXPECT_GT(tool->FramesDrawn(), 0);
     EXPECT_EQ(GLCurrentSurface(), program.View());
 
     struct Slider {
@@ -188,39 +189,39 @@ TEST_F(MainWindowTest, StartsCompactWithTheDesignValues) {
 TEST_F(MainWindowTest, UserInputReachesTheModel) {
     auto* angle = Find<QSlider>("Tkb_X_Angle");
     ASSERT_NE(angle, nullptr);
-    const int frames = form->FramesDrawn();
+    const int frames = tool->FramesDrawn();
     QTest::keyClick(angle, Qt::Key_Right);
-    EXPECT_EQ(form->Tkb_X_Angle->Position(), 151);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->Position(), 151);
     EXPECT_EQ(Find<QLabel>("Lbl_X_Angle")->text(), "15.1");
-    EXPECT_GT(form->FramesDrawn(), frames);
+    EXPECT_GT(tool->FramesDrawn(), frames);
 
     auto* frame = Find<QCheckBox>("Chk_DrawFrame");
     ASSERT_NE(frame, nullptr);
     QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(6, frame->height() / 2));
-    EXPECT_TRUE(form->Chk_DrawFrame->Checked());
+    EXPECT_TRUE(Ctl<TCheckBox>(*tool, "Chk_DrawFrame")->Checked());
 
     auto* valve = Find<QComboBox>("Cmb_TM_GV1");
     ASSERT_NE(valve, nullptr);
     int changes = 0;
-    form->Cmb_TM_GV1->OnChange = [&](TObject*) { ++changes; };
+    Ctl<TComboBox>(*tool, "Cmb_TM_GV1")->OnChange = [&](TObject*) { ++changes; };
     QTest::keyClick(valve, Qt::Key_Down);
-    EXPECT_EQ(form->Cmb_TM_GV1->ItemIndex(), 2);
+    EXPECT_EQ(Ctl<TComboBox>(*tool, "Cmb_TM_GV1")->ItemIndex(), 2);
     EXPECT_EQ(changes, 1);
 
     // The edit starts disabled; typing reaches the model once it is enabled, and the
     // model's length limit holds.
     auto* edit = Find<QLineEdit>("Edt_TextData");
     ASSERT_NE(edit, nullptr);
-    form->Edt_TextData->SetEnabled(true);
+    Ctl<TEdit>(*tool, "Edt_TextData")->SetEnabled(true);
     EXPECT_TRUE(edit->isEnabled());
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_End);
     QTest::keyClicks(edit, "!0123456789");
-    EXPECT_EQ(form->Edt_TextData->Text(), "Robot Test!012345678");
+    EXPECT_EQ(Ctl<TEdit>(*tool, "Edt_TextData")->Text(), "Robot Test!012345678");
     EXPECT_EQ(edit->text(), "Robot Test!012345678");
 
     std::vector<std::pair<TMouseButton, TShiftState>> presses;
-    form->Shp_Color_Back->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int, int) {
+    Ctl<TShape>(*tool, "Shp_Color_Back")->OnMouseDown = [&](TObject*, TMouseButton b, TShiftState s, int, int) {
         presses.push_back({b, s});
     };
     auto* swatch = Find("Shp_Color_Back");
@@ -235,45 +236,45 @@ TEST_F(MainWindowTest, UserInputReachesTheModel) {
 TEST_F(MainWindowTest, ModelChangesShowInTheWidgets) {
     // A change from code raises no user event on the way back.
     int comboChanges = 0;
-    form->Cmb_PM1_Pin->OnChange = [&](TObject*) { ++comboChanges; };
-    form->Cmb_PM1_Pin->SetItemIndex(0);
+    Ctl<TComboBox>(*tool, "Cmb_PM1_Pin")->OnChange = [&](TObject*) { ++comboChanges; };
+    Ctl<TComboBox>(*tool, "Cmb_PM1_Pin")->SetItemIndex(0);
     EXPECT_EQ(Find<QComboBox>("Cmb_PM1_Pin")->currentText(), "Up");
     EXPECT_EQ(comboChanges, 0);
 
-    form->Tkb_Zoom->SetRange(-100, 100);  // clamps -250 to -100
+    Ctl<TTrackBar>(*tool, "Tkb_Zoom")->SetRange(-100, 100);  // clamps -250 to -100
     auto* zoom = Find<QSlider>("Tkb_Zoom");
     EXPECT_EQ(zoom->minimum(), -100);
     EXPECT_EQ(zoom->value(), -100);
-    EXPECT_EQ(form->Tkb_Zoom->Position(), -100);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), -100);
 
-    form->Chk_Light1->SetChecked(false);
+    Ctl<TCheckBox>(*tool, "Chk_Light1")->SetChecked(false);
     EXPECT_FALSE(Find<QCheckBox>("Chk_Light1")->isChecked());
 
-    form->Cmb_RBT1_Slot->SetItems({"A", "B"});
-    form->Cmb_RBT1_Slot->SetItemIndex(1);
+    Ctl<TComboBox>(*tool, "Cmb_RBT1_Slot")->SetItems({"A", "B"});
+    Ctl<TComboBox>(*tool, "Cmb_RBT1_Slot")->SetItemIndex(1);
     auto* slotBox = Find<QComboBox>("Cmb_RBT1_Slot");
     EXPECT_EQ(slotBox->count(), 2);
     EXPECT_EQ(slotBox->currentText(), "B");
 
-    form->Edt_TextData->SetText("Wafer");
+    Ctl<TEdit>(*tool, "Edt_TextData")->SetText("Wafer");
     EXPECT_EQ(Find<QLineEdit>("Edt_TextData")->text(), "Wafer");
 
-    form->Lbl_Zoom->SetCaption("9.99");
+    Ctl<TLabel>(*tool, "Lbl_Zoom")->SetCaption("9.99");
     EXPECT_EQ(Find<QLabel>("Lbl_Zoom")->text(), "9.99");
 
-    form->Btn_RBT_Test->SetVisible(true);
+    Ctl<TButton>(*tool, "Btn_RBT_Test")->SetVisible(true);
     EXPECT_TRUE(Find("Btn_RBT_Test")->isVisible());
-    form->Btn_AnimationStart->SetEnabled(false);
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->SetEnabled(false);
     EXPECT_FALSE(Find("Btn_AnimationStart")->isEnabled());
-    form->Btn_AnimationStart->SetCaption("Anime Stop");
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->SetCaption("Anime Stop");
     EXPECT_EQ(Find<QPushButton>("Btn_AnimationStart")->text(), "Anime Stop");
 
     // 0x00BBGGRR in the model, red-green-blue on screen.
-    form->Shp_Color_Back->SetBrushColor(0x0080FF);
+    Ctl<TShape>(*tool, "Shp_Color_Back")->SetBrushColor(0x0080FF);
     QWidget* swatch = Find("Shp_Color_Back");
     EXPECT_EQ(swatch->grab().toImage().pixelColor(swatch->width() / 2, swatch->height() / 2), QColor(0xFF, 0x80, 0x00));
 
-    form->SetCaption("Renamed");
+    tool->Form().SetCaption("Renamed");
     EXPECT_EQ(window->windowTitle(), "Renamed");
 }
 
@@ -284,25 +285,25 @@ TEST_F(MainWindowTest, ShowDetailGrowsTheWindowAndBackKeepingTheView) {
     QWidget* bottom = Find("Pnl_Bottom");
 
     QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(6, detail->height() / 2));
-    ASSERT_TRUE(form->Chk_ShowDetail->Checked());
+    ASSERT_TRUE(Ctl<TCheckBox>(*tool, "Chk_ShowDetail")->Checked());
     EXPECT_EQ(window->Client()->size(), QSize(598, 537));
     EXPECT_EQ(bottom->geometry(), QRect(0, 300, 598, 237));
     EXPECT_EQ(view->height(), 300);
     QTest::qWait(100);  // the window system's answers to the resizes come back
     EXPECT_EQ(window->Client()->size(), QSize(598, 537));
-    EXPECT_EQ(form->ClientHeight(), 537);
+    EXPECT_EQ(tool->Form().ClientHeight(), 537);
 
     QTest::mouseClick(detail, Qt::LeftButton, {}, QPoint(6, detail->height() / 2));
     QTest::qWait(100);
     EXPECT_EQ(window->Client()->size(), QSize(598, 340));
-    EXPECT_EQ(form->ClientHeight(), 340);
+    EXPECT_EQ(tool->Form().ClientHeight(), 340);
     EXPECT_EQ(bottom->geometry(), QRect(0, 300, 598, 40));
     EXPECT_EQ(view->geometry(), QRect(0, 0, 598, 300));
 }
 
 TEST_F(MainWindowTest, ResizingTheWindowResizesTheForm) {
     window->resize(QSize(800, 400) + window->size() - window->Client()->size());  // the menu and status bars
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->ClientWidth() == 800 && form->ClientHeight() == 400; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool->Form().ClientWidth() == 800 && tool->Form().ClientHeight() == 400; }, kWaitMs));
     EXPECT_EQ(Find("Pnl_GL")->geometry(), QRect(0, 0, 800, 360));
     EXPECT_EQ(Find("Pnl_Bottom")->geometry(), QRect(0, 360, 800, 40));
     EXPECT_EQ(Find("Btn_Exit")->geometry(), QRect(732, 8, 59, 21));  // anchored right
@@ -313,18 +314,18 @@ TEST_F(MainWindowTest, ResizingTheWindowResizesTheForm) {
 TEST_F(MainWindowTest, TheFormFollowsTheWindowsActivation) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    EXPECT_TRUE(form->Active());
+    EXPECT_TRUE(tool->Form().Active());
 
     QWidget other;
     other.setGeometry(700, 0, 100, 100);
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FALSE(form->Active());
+    EXPECT_FALSE(tool->Form().Active());
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    EXPECT_TRUE(form->Active());
+    EXPECT_TRUE(tool->Form().Active());
 }
 
 TEST_F(MainWindowTest, TheViewRendersAtDevicePixels) {
@@ -337,8 +338,8 @@ TEST_F(MainWindowTest, TheViewRendersAtDevicePixels) {
     EXPECT_EQ(view->size(), QSize(598, 300));
     EXPECT_EQ(view->Width(), std::lround(598 * ratio));
     EXPECT_EQ(view->Height(), std::lround(300 * ratio));
-    EXPECT_EQ(form->State.ViewWidth, static_cast<std::uint32_t>(view->Width()));
-    EXPECT_EQ(form->State.ViewHeight, static_cast<std::uint32_t>(view->Height()));
+    EXPECT_EQ(tool->State().ViewWidth, static_cast<std::uint32_t>(view->Width()));
+    EXPECT_EQ(tool->State().ViewHeight, static_cast<std::uint32_t>(view->Height()));
 
     ASSERT_TRUE(view->MakeCurrent());
     GLint viewport[4] = {};
@@ -352,10 +353,10 @@ TEST_F(MainWindowTest, TheViewRendersAtDevicePixels) {
 // the old size: the first picture on screen equals a later one of the same scene.
 TEST_F(MainWindowTest, TheFirstFrameOnScreenFillsTheWholeView) {
     QWidget* container = Find("Pnl_GL");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Tim_Draw->Enabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Timer(*tool, "Tim_Draw")->Enabled(); }, kWaitMs));
     QTest::qWait(50);
     const QImage first = ScreenImage(container);
-    form->DrawScene();
+    tool->DrawScene();
     QTest::qWait(50);
     const QImage later = ScreenImage(container);
     ASSERT_EQ(first.size(), later.size());
@@ -409,7 +410,7 @@ TEST_F(MainWindowTest, MouseOnTheViewReachesTheViewPanel) {
     };
     std::vector<Press> downs, ups;
     std::vector<QPoint> moves;
-    TPanel* panel = form->Pnl_GL;
+    TPanel* panel = Ctl<TPanel>(*tool, "Pnl_GL");
     panel->OnMouseDown = [&](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
         EXPECT_EQ(s, panel);
         downs.push_back({b, sh, {x, y}});
@@ -455,7 +456,7 @@ TEST_F(MainWindowTest, MouseOnTheViewReachesTheViewPanel) {
 // against the motion), their labels follow and the view draws.
 TEST_F(MainWindowTest, DraggingInTheViewMovesTheAngleSliders) {
     GLView* view = program.View();
-    const int frames = form->FramesDrawn();
+    const int frames = tool->FramesDrawn();
     QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     QTest::mouseMove(view, QPoint(120, 90));  // 20 right, 10 up
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(120, 90));
@@ -465,8 +466,8 @@ TEST_F(MainWindowTest, DraggingInTheViewMovesTheAngleSliders) {
     EXPECT_EQ(tilt->value(), 150 - 3 * 10);
     EXPECT_EQ(turn->value(), -300 + 3 * 20);
     EXPECT_EQ(Find<QLabel>("Lbl_Z_Angle")->text(), QString("-24.0"));
-    EXPECT_GE(form->FramesDrawn(), frames + 2);  // one frame for each slider moved
-    EXPECT_FALSE(form->State.MouseDrag[0]);          // the release ended the drag
+    EXPECT_GE(tool->FramesDrawn(), frames + 2);  // one frame for each slider moved
+    EXPECT_FALSE(tool->State().MouseDrag[0]);          // the release ended the drag
 }
 
 TEST_F(MainWindowTest, TheColourDialogAnswersInModelColours) {
@@ -498,26 +499,26 @@ TEST_F(MainWindowTest, TheColourDialogAnswersInModelColours) {
             }
         });
         poll.start();
-        form->ColorDialog1->Color = 0x0080FF;
-        EXPECT_EQ(form->ColorDialog1->Execute(), c.answer);
+        tool->ColorDialog().Color = 0x0080FF;
+        EXPECT_EQ(tool->ColorDialog().Execute(), c.answer);
         EXPECT_EQ(shown, QColor(0xFF, 0x80, 0x00));
-        EXPECT_EQ(form->ColorDialog1->Color, c.result);
+        EXPECT_EQ(tool->ColorDialog().Color, c.result);
     }
 }
 
 TEST_F(MainWindowTest, AnExceptionInAHandlerIsShownAndTheWindowGoesOn) {
-    form->Btn_AnimationStart->OnClick = [](TObject*) { throw std::runtime_error("handler failed"); };
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->OnClick = [](TObject*) { throw std::runtime_error("handler failed"); };
     QTest::mouseClick(Find<QPushButton>("Btn_AnimationStart"), Qt::LeftButton);
     EXPECT_EQ(errors, std::vector<std::string>{"handler failed"});
     errors.clear();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(program.Form(), nullptr);
+    EXPECT_NE(program.Core(), nullptr);
 }
 
 // Closing destroys the form while the view still exists: the GL context is released
 // and the window is gone from the screen.
 void ExpectClosed(Program& program, MainWindow* window) {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program.Form() == nullptr; }, kWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.Core() == nullptr; }, kWaitMs));
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(GLCurrentSurface(), nullptr);
     ASSERT_NE(program.View(), nullptr);
@@ -526,7 +527,7 @@ void ExpectClosed(Program& program, MainWindow* window) {
 
 TEST_F(MainWindowTest, ExitClosesTheProgram) {
     QTest::mouseClick(Find<QPushButton>("Btn_Exit"), Qt::LeftButton);
-    EXPECT_TRUE(form->Closed());  // still there: it goes once the click is over
+    EXPECT_TRUE(tool->Form().Closed());  // still there: it goes once the click is over
     ExpectClosed(program, window);
 }
 
@@ -560,16 +561,16 @@ TEST_F(MainWindowTest, MenusAndStatusBarSurroundTheClientArea) {
 TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
     GLView* view = program.View();
     QTest::keyClick(view, Qt::Key_Space);
-    EXPECT_TRUE(form->State.AnimRunning);
+    EXPECT_TRUE(tool->State().AnimRunning);
     EXPECT_EQ(Find<QPushButton>("Btn_AnimationStart")->text(), "Anime Stop");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Playback.Ticks >= 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tool->Playback().Ticks >= 3; }, kWaitMs));
     QTest::keyClick(view, Qt::Key_Space);
-    EXPECT_TRUE(playback::Paused(*form));
-    const std::int64_t ticks = form->Playback.Ticks;
+    EXPECT_TRUE(playback::Paused(*tool));
+    const std::int64_t ticks = tool->Playback().Ticks;
     QTest::qWait(200);
-    EXPECT_EQ(form->Playback.Ticks, ticks);
+    EXPECT_EQ(tool->Playback().Ticks, ticks);
     QTest::keyClick(view, Qt::Key_Right);
-    EXPECT_EQ(form->Playback.Ticks, ticks + 1);
+    EXPECT_EQ(tool->Playback().Ticks, ticks + 1);
     window->Controls()->Refresh();
     EXPECT_TRUE(Find<QLabel>("StatusCaption")->text().startsWith("Step 1/101")) << Find<QLabel>("StatusCaption")->text().toStdString();
     EXPECT_TRUE(Find<QLabel>("StatusPlayback")->text().startsWith("Paused"));
@@ -577,8 +578,8 @@ TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
     QWheelEvent wheel(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view, &wheel);
-    EXPECT_EQ(form->Tkb_Zoom->Position(), -250 + 25);
-    form->Tkb_X_Angle->SetPosition(600);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), -250 + 25);
+    Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->SetPosition(600);
     QTest::keyClick(view, Qt::Key_Home);
     EXPECT_EQ(Find<QSlider>("Tkb_X_Angle")->value(), 150);
     EXPECT_EQ(Find<QSlider>("Tkb_Zoom")->value(), -250);
@@ -596,7 +597,7 @@ TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
         AcceptFile(dialog, file);
     });
     poll.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0 && !form->Tim_Draw->Enabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0 && !Timer(*tool, "Tim_Draw")->Enabled(); }, kWaitMs));
     window->activateWindow();  // a window's shortcuts work while it is the active one
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
@@ -613,7 +614,7 @@ TEST_F(MainWindowTest, KeysOfTheViewPlayPauseResetAndSaveAPicture) {
 // designed, widening the window on this screen uncovers the whole panel.
 TEST_F(MainWindowTest, EveryControlIsReachable) {
     QTest::mouseClick(Find<QCheckBox>("Chk_ShowDetail"), Qt::LeftButton, {}, QPoint(6, 8));
-    ASSERT_TRUE(form->Chk_ShowDetail->Checked());
+    ASSERT_TRUE(Ctl<TCheckBox>(*tool, "Chk_ShowDetail")->Checked());
     QTest::qWait(300);  // the window system's answers, and a refresh of the status bar
     window->Controls()->Refresh();
     const QRect screen = window->screen()->availableGeometry();
@@ -623,8 +624,8 @@ TEST_F(MainWindowTest, EveryControlIsReachable) {
     auto* area = Find<QScrollArea>("Pnl_Bottom");
     ASSERT_NE(area, nullptr);
     QWidget* face = area->widget();
-    const bool small = window->Client()->width() < TForm1::kDesignClientWidth ||
-                       window->Client()->height() < TForm1::kDesignClientHeight;
+    const bool small = window->Client()->width() < design::kClientWidth ||
+                       window->Client()->height() < design::kClientHeight;
     if (!small) {
         EXPECT_EQ(area->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);  // the designed face
         EXPECT_LE(window->frameGeometry().width() + face->width() - area->viewport()->width(), screen.width());

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ToolFixture.h"
 #include "qt/ActionRecorder.h"
 #include "tests/qt/SaveDialog.h"
 #include "qt/MainWindow.h"
@@ -83,7 +84,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         program.Application().ShowError = [this](const std::string& message) { errors.push_back(message); };
         ASSERT_TRUE(program.Start());
-        form = program.Form();
+        tool = program.Core();
         window = program.Window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0; }, kWaitMs));
@@ -109,12 +110,12 @@ protected:
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
     }
     QString ViewSize() const {
-        return QStringLiteral("%1x%2").arg(form->Pnl_GL->Width()).arg(form->Pnl_GL->Height());
+        return QStringLiteral("%1x%2").arg(Ctl<TPanel>(*tool, "Pnl_GL")->Width()).arg(Ctl<TPanel>(*tool, "Pnl_GL")->Height());
     }
 
     QTemporaryDir dir;
     Program program;
-    TForm1* form = nullptr;
+    Tool* tool = nullptr;
     MainWindow* window = nullptr;
     WindowControls* controls = nullptr;
     std::vector<std::string> errors;
@@ -127,14 +128,14 @@ TEST_F(RecordWindowTest, RecordedActionsReplayHeadlessToTheSameState) {
 
     // The panel, as a user works it with the keyboard.
     QTest::keyClick(Find<QCheckBox>("Chk_ShowDetail"), Qt::Key_Space);
-    ASSERT_TRUE(form->Chk_ShowDetail->Checked());
+    ASSERT_TRUE(Ctl<TCheckBox>(*tool, "Chk_ShowDetail")->Checked());
     QTest::keyClick(Find<QCheckBox>("Chk_DrawText"), Qt::Key_Space);
     QTest::keyClicks(Find<QLineEdit>("Edt_TextData"), " #2");  // typed on: one line, "Robot Test #2"
     QTest::keyClick(Find<QSlider>("Tkb_Light1_Pos_X"), Qt::Key_PageUp);
     QTest::keyClick(Find<QComboBox>("Cmb_TM_GV1"), Qt::Key_Up);
-    const int x = form->Tkb_RBT1_XAxis->Position();
+    const int x = Ctl<TTrackBar>(*tool, "Tkb_RBT1_XAxis")->Position();
     QTest::keyClick(Find<QComboBox>("Cmb_RBT1_Pos"), Qt::Key_Down);  // a pose: the handler moves the robot
-    ASSERT_NE(form->Tkb_RBT1_XAxis->Position(), x);
+    ASSERT_NE(Ctl<TTrackBar>(*tool, "Tkb_RBT1_XAxis")->Position(), x);
     {
         Answer<QColorDialog> pick([](QColorDialog* d) {
             d->setCurrentColor(QColor(0x10, 0x20, 0x30));
@@ -142,7 +143,7 @@ TEST_F(RecordWindowTest, RecordedActionsReplayHeadlessToTheSameState) {
         });
         QTest::mouseClick(Find("Shp_Color_Back"), Qt::LeftButton, {}, QPoint(3, 3));
     }
-    ASSERT_EQ(form->Shp_Color_Back->BrushColor(), 0x302010u);
+    ASSERT_EQ(Ctl<TShape>(*tool, "Shp_Color_Back")->BrushColor(), 0x302010u);
 
     // The view: a drag, the wheel, a preset from the menu, and keys of the transfer.
     GLView* view = program.View();
@@ -177,9 +178,9 @@ TEST_F(RecordWindowTest, RecordedActionsReplayHeadlessToTheSameState) {
 
     // Played headless from a fresh start, the script reaches every value the window has
     // once its pending frame is drawn.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Tim_Draw->Enabled(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Timer(*tool, "Tim_Draw")->Enabled(); }, kWaitMs));
     std::string replay = script + "wait 100\n";
-    Expectations(DumpForm(*form), "", replay);
+    Expectations(DumpForm(*tool), "", replay);
     QFile file(File("replay.kvs"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(replay.data(), static_cast<qint64>(replay.size()));
@@ -193,7 +194,7 @@ TEST_F(RecordWindowTest, RecordedActionsReplayHeadlessToTheSameState) {
 // the snapshot a headless run takes with the same settings at the same moment.
 TEST_F(RecordWindowTest, RecordVideoFilmsTheWindowsSettings) {
     QTest::keyClick(Find<QCheckBox>("Chk_DrawFloor"), Qt::Key_Space);
-    form->Tkb_X_Angle->SetPosition(400);
+    Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->SetPosition(400);
     VideoRequest request;
     request.Out = File("frames") + '/';
     request.Width = 64;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/ToolFixture.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
 #include "qt/EventsModel.h"
@@ -31,7 +32,7 @@ class TrackDocksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(program.Start());
-        form = program.Form();
+        tool = program.Core();
         window = program.Window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
         // A plain QObject of the window, found by its name (it has no meta-object of its own).
@@ -58,7 +59,7 @@ protected:
     }
 
     Program program;
-    TForm1* form = nullptr;
+    Tool* tool = nullptr;
     MainWindow* window = nullptr;
     TrackDocks* track = nullptr;
 };
@@ -67,7 +68,7 @@ TEST_F(TrackDocksTest, VacInAShutGv3TurnsTheLineRedAndOutlinesTheValveUntilItOpe
     EXPECT_EQ(track->Line()->text(), "Interlocks: none broken");
     EXPECT_EQ(RedOnScreen(), 0);
 
-    form->Cmb_RBT2_Pos->SelectAsUser(7);  // PM1-Ext(Up), GV3 shut as at start
+    Ctl<TComboBox>(*tool, "Cmb_RBT2_Pos")->SelectAsUser(7);  // PM1-Ext(Up), GV3 shut as at start
     Settle();
     EXPECT_EQ(track->Line()->text(), "Interlock: VAC arm reaches into PM1 through GV3, which is not open");
     EXPECT_TRUE(track->Line()->styleSheet().contains("#d00000"));
@@ -75,12 +76,12 @@ TEST_F(TrackDocksTest, VacInAShutGv3TurnsTheLineRedAndOutlinesTheValveUntilItOpe
 
     track->OverlayAction()->trigger();  // View > Interlock overlay, off
     Settle();
-    EXPECT_FALSE(form->OverlayOn());
+    EXPECT_FALSE(tool->OverlayOn());
     EXPECT_EQ(RedOnScreen(), 0);
-    form->SetOverlayOn(true);  // as a script would: the menu follows
+    tool->SetOverlayOn(true);  // as a script would: the menu follows
     EXPECT_TRUE(track->OverlayAction()->isChecked());
 
-    form->Cmb_TM_GV3->SelectAsUser(0);  // Open
+    Ctl<TComboBox>(*tool, "Cmb_TM_GV3")->SelectAsUser(0);  // Open
     Settle();
     EXPECT_EQ(track->Line()->text(), "Interlocks: none broken");
     EXPECT_EQ(RedOnScreen(), 0);
@@ -94,27 +95,27 @@ TEST_F(TrackDocksTest, ThePanelsFollowTheTransferWaferByWafer) {
     track->EventsDock()->toggleViewAction()->trigger();  // View > Events panel
     ASSERT_TRUE(QTest::qWaitFor([&] { return track->WafersDock()->isVisible() && track->EventsDock()->isVisible(); },
                                 kWaitMs));
-    form->Btn_AnimationStart->Click();
-    form->Btn_AnimationStart->Click();  // stopped at its start: the ticks below are the test's
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->Click();
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->Click();  // stopped at its start: the ticks below are the test's
     WaferMap* map = track->Wafers()->Map();
     const QPoint atm = map->PlaceRect(track::kAtmHand).center();
     const QPoint slot1 = map->PlaceRect(track::SlotPlace(0, 0)).center();
-    const auto& wafers = form->Tracking().Wafers();
+    const auto& wafers = tool->Tracking().Wafers();
     const int first = wafers.WaferAt(track::SlotPlace(0, 0));
     EXPECT_EQ(map->WaferAt(slot1), first);
     EXPECT_EQ(map->WaferAt(atm), -1);
 
-    for (int t = 0; t < 39; ++t) form->Tim_Animation->OnTimer(form->Tim_Animation);  // to the pick of LP1-01
+    for (int t = 0; t < 39; ++t) Timer(*tool, "Tim_Animation")->OnTimer(Timer(*tool, "Tim_Animation"));  // to the pick of LP1-01
     EXPECT_EQ(map->WaferAt(atm), first);
     EXPECT_EQ(map->WaferAt(slot1), -1);
     EXPECT_EQ(map->ColorAt(track::kAtmHand), QColor(0xd0, 0xd0, 0xd0));  // needs processing
-    EXPECT_TRUE(HistoryText(*form, first).contains("ATM")) << HistoryText(*form, first).toStdString();
-    EXPECT_EQ(track->Events()->Model()->rowCount(), static_cast<int>(form->Tracking().Events().Kept().size()));
+    EXPECT_TRUE(HistoryText(*tool, first).contains("ATM")) << HistoryText(*tool, first).toStdString();
+    EXPECT_EQ(track->Events()->Model()->rowCount(), static_cast<int>(tool->Tracking().Events().Kept().size()));
     const QModelIndex last = track->Events()->Model()->index(track->Events()->Model()->rowCount() - 1, 2);
     EXPECT_EQ(last.data().toString(), "pick");
 
     // On to PM1 under the plasma: the wafer turns orange there.
-    while (!(form->State.AnimStep == 37 && form->State.AnimTick == 0)) form->Tim_Animation->OnTimer(form->Tim_Animation);
+    while (!(tool->State().AnimStep == 37 && tool->State().AnimTick == 0)) Timer(*tool, "Tim_Animation")->OnTimer(Timer(*tool, "Tim_Animation"));
     EXPECT_EQ(map->WaferAt(map->PlaceRect(track::kPm1).center()), first);
     EXPECT_EQ(map->ColorAt(track::kPm1), QColor(0xff, 0xa7, 0x26));
     EXPECT_TRUE(track->Wafers()->Summary().startsWith("In the tool: 50"));
@@ -127,15 +128,15 @@ TEST_F(TrackDocksTest, ThePanelsFollowTheTransferWaferByWafer) {
 }
 
 TEST_F(TrackDocksTest, ExportWritesTheLogOrSaysWhyNot) {
-    form->Cmb_LL1_DV->SelectAsUser(0);
+    Ctl<TComboBox>(*tool, "Cmb_LL1_DV")->SelectAsUser(0);
     const auto file = std::filesystem::temp_directory_path() / "kelvorin-export-test.jsonl";
-    ASSERT_EQ(ExportEventsTo(*form, QString::fromStdString(file.string())), "");
+    ASSERT_EQ(ExportEventsTo(*tool, QString::fromStdString(file.string())), "");
     std::ifstream in(file);
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_NE(line.find("\"event\":\"valve-open\""), std::string::npos) << line;
     std::filesystem::remove(file);
-    EXPECT_EQ(ExportEventsTo(*form, "no/such/folder/ev.csv"),
+    EXPECT_EQ(ExportEventsTo(*tool, "no/such/folder/ev.csv"),
               "cannot write 'no/such/folder/ev.csv': No such file or directory");
 }
 
@@ -145,15 +146,15 @@ TEST_F(TrackDocksTest, ExportWritesTheLogOrSaysWhyNot) {
 TEST_F(TrackDocksTest, DISABLED_ReadmePicture) {
     const char* out = std::getenv("KELVORIN_PICTURE");
     ASSERT_NE(out, nullptr);
-    form->Btn_AnimationStart->Click();
-    form->Btn_AnimationStart->Click();
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->Click();
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->Click();
     // The first wafer pair under way: A back from PM1 on the VAC hand, B in PM2 under plasma.
-    while (!(form->State.AnimStep == 63 && form->State.AnimTick == 5)) form->Tim_Animation->OnTimer(form->Tim_Animation);
+    while (!(tool->State().AnimStep == 63 && tool->State().AnimTick == 5)) Timer(*tool, "Tim_Animation")->OnTimer(Timer(*tool, "Tim_Animation"));
     track->WafersDock()->show();
     track->EventsDock()->show();
     window->resize(1260, 980);  // room for the panels beside and under the view
-    form->Cmb_TM_GV3->SelectAsUser(1);  // GV3 shut on the VAC arm by hand
-    track->Wafers()->Map()->OnSelect(form->Tracking().Wafers().WaferAt(track::kVacHand));
+    Ctl<TComboBox>(*tool, "Cmb_TM_GV3")->SelectAsUser(1);  // GV3 shut on the VAC arm by hand
+    track->Wafers()->Map()->OnSelect(tool->Tracking().Wafers().WaferAt(track::kVacHand));
     QTest::qWait(500);
     const QRect frame = window->geometry();
     const QImage shot = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).toImage();

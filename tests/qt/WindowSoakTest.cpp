@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ToolFixture.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
 #include "tests/app/WaferInvariants.h"
@@ -51,7 +52,7 @@ TEST(WindowSoak, ACycleAtDoubleSpeedKeepsWafersAndMemoryFlat) {
     std::vector<std::string> errors;
     program.Application().ShowError = [&](const std::string& message) { errors.push_back(message); };
     ASSERT_TRUE(program.Start());
-    TForm1* form = program.Form();
+    Tool* tool = program.Core();
     MainWindow* window = program.Window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return program.View()->FramesPresented() > 0; }, 5000));
@@ -59,17 +60,17 @@ TEST(WindowSoak, ACycleAtDoubleSpeedKeepsWafersAndMemoryFlat) {
     // Each tick as it happens: where the wafers are and what is resident.
     std::vector<long> resident;
     std::string fault;
-    TTimer* animation = form->Tim_Animation;
+    TTimer* animation = Timer(*tool, "Tim_Animation");
     const TNotifyEvent step = animation->OnTimer;
     animation->OnTimer = [&](TObject* sender) {
         step(sender);
         resident.push_back(ResidentKb());
         if (fault.empty()) {
-            if (Count(form->LookNow()) != kWafers) fault = "a wafer lost or made at " + Where(form->State);
-            if (const auto& breaches = form->Tracking().Breaches(); !breaches.empty())
-                fault = Where(form->State) + ": " + Describe(breaches);
+            if (Count(tool->LookNow()) != kWafers) fault = "a wafer lost or made at " + Where(tool->State());
+            if (const auto& breaches = tool->Tracking().Breaches(); !breaches.empty())
+                fault = Where(tool->State()) + ": " + Describe(breaches);
         }
-        if (static_cast<int>(resident.size()) == kTicks) form->Btn_AnimationStart->Click();
+        if (static_cast<int>(resident.size()) == kTicks) Ctl<TButton>(*tool, "Btn_AnimationStart")->Click();
     };
 
     auto* x2 = window->findChild<QCheckBox*>("Chk_x2");
@@ -80,10 +81,10 @@ TEST(WindowSoak, ACycleAtDoubleSpeedKeepsWafersAndMemoryFlat) {
     ASSERT_EQ(animation->Interval(), 25);
     const int framesBefore = program.View()->FramesPresented();
     QTest::mouseClick(start, Qt::LeftButton);
-    ASSERT_TRUE(form->State.AnimRunning);
+    ASSERT_TRUE(tool->State().AnimRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<int>(resident.size()) >= kTicks; }, kWaitMs))
         << resident.size() << " ticks";
-    EXPECT_FALSE(form->State.AnimRunning);
+    EXPECT_FALSE(tool->State().AnimRunning);
     EXPECT_EQ(start->text(), "Anime Start");
     EXPECT_EQ(fault, "");
     EXPECT_EQ(errors, std::vector<std::string>{});

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/ToolFixture.h"
 #include "qt/MainWindow.h"
 #include "qt/Program.h"
 #include "qt/ScriptPlayer.h"
@@ -70,9 +71,9 @@ TEST_F(ScriptWindow, WaitsInRealTimeWhileTheWindowRunsAndStaysOpen) {
     EXPECT_EQ(errors, std::vector<std::string>{});
     EXPECT_GE(clock.elapsed(), 1000);
     // The animation timer ticked during the wait: the loop kept turning.
-    TForm1* form = program->Form();
-    ASSERT_NE(form, nullptr);
-    EXPECT_GT(form->State.AnimStep * 1000 + form->State.AnimTick, 0);
+    Tool* tool = program->Core();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_GT(tool->State().AnimStep * 1000 + tool->State().AnimTick, 0);
     const QImage a(QString::fromStdString(File("a.png")));
     const QImage b(QString::fromStdString(File("b.png")));
     ASSERT_FALSE(a.isNull());
@@ -86,12 +87,12 @@ TEST_F(ScriptWindow, WaitsInRealTimeWhileTheWindowRunsAndStaysOpen) {
 TEST_F(ScriptWindow, AFailingLineIsShownAndEndsTheScriptButNotTheWindow) {
     Play("set Tkb_Zoom -200\nexpect state.Zoom 5\nset Tkb_Zoom 0\n");
     EXPECT_EQ(errors, std::vector<std::string>{script + ":2: expect state.Zoom: got -2, want 5"});
-    EXPECT_EQ(program->Form()->Tkb_Zoom->Position(), -200);
+    EXPECT_EQ(Ctl<TTrackBar>(*program->Core(), "Tkb_Zoom")->Position(), -200);
     errors.clear();
     // A fault the check finds runs nothing at all.
     Play("set Tkb_Zoom -100\nsnapshot " + File("c.png") + "\nfrob\n");
     EXPECT_EQ(errors, std::vector<std::string>{script + ":3: unknown command 'frob'"});
-    EXPECT_EQ(program->Form()->Tkb_Zoom->Position(), -200);
+    EXPECT_EQ(Ctl<TTrackBar>(*program->Core(), "Tkb_Zoom")->Position(), -200);
     EXPECT_FALSE(fs::exists(File("c.png")));
     EXPECT_TRUE(program->Window()->isVisible());
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/track/ToolFixture.h"
+#include "tests/track/HandTool.h"
 #include "track/Interlocks.h"
 #include "track/Monitor.h"
 
@@ -24,7 +24,7 @@ std::string Describe(const std::vector<track::Breach>& breaches) {
 
 struct PoseCase {
     const char* name;
-    std::function<void(Tool&)> make, undo;
+    std::function<void(HandTool&)> make, undo;
     const char* rule;
     const char* where;
     const char* message;
@@ -34,48 +34,48 @@ struct PoseCase {
 // clang-format off
 const PoseCase kPoses[] = {
     {"VacIntoClosedGV3",
-     [](Tool& t) { t.Vac(VacRow("PM1-Ext(Up)")); },
-     [](Tool& t) { t.s.GateValve[2] = kValveOpen; },
+     [](HandTool& t) { t.Vac(VacRow("PM1-Ext(Up)")); },
+     [](HandTool& t) { t.s.GateValve[2] = kValveOpen; },
      "valve-not-open", "VAC at PM1", "VAC arm reaches into PM1 through GV3, which is not open", Mark::GateValve3},
     {"VacIntoMovingGV1",
-     [](Tool& t) { t.Vac(VacRow("L/L1-Ext(Dn)")); t.s.GateValve[0] = kValveMoving; },
-     [](Tool& t) { t.Vac(VacRow("L/L1-Ret(Dn)")); },
+     [](HandTool& t) { t.Vac(VacRow("L/L1-Ext(Dn)")); t.s.GateValve[0] = kValveMoving; },
+     [](HandTool& t) { t.Vac(VacRow("L/L1-Ret(Dn)")); },
      "valve-not-open", "VAC at L/L1", "VAC arm reaches into L/L1 through GV1, which is not open", Mark::GateValve1},
     {"VacIntoPM1TurnedTheOtherWay",  // -180 degrees faces PM1 as well as +180
-     [](Tool& t) { t.Vac(VacRow("PM1-Ext(Dn)")); t.s.RbtT[1] = -180.0f; },
-     [](Tool& t) { t.s.GateValve[2] = kValveOpen; },
+     [](HandTool& t) { t.Vac(VacRow("PM1-Ext(Dn)")); t.s.RbtT[1] = -180.0f; },
+     [](HandTool& t) { t.s.GateValve[2] = kValveOpen; },
      "valve-not-open", "VAC at PM1", "VAC arm reaches into PM1 through GV3, which is not open", Mark::GateValve3},
     {"AtmIntoClosedDoorValve",
-     [](Tool& t) { t.Atm(AtmRow("L/L1-Ext(Up)")); },
-     [](Tool& t) { t.s.LlDoorValve = kValveOpen; },
+     [](HandTool& t) { t.Atm(AtmRow("L/L1-Ext(Up)")); },
+     [](HandTool& t) { t.s.LlDoorValve = kValveOpen; },
      "valve-not-open", "ATM at L/L1", "ATM arm reaches into L/L1 through DV, which is not open", Mark::DoorValve},
     {"AtmIntoUndockedFoup",
-     [](Tool& t) { t.s.LpDock[0] = false; t.Atm(AtmRow("LP1-Ext(Dn)")); },
-     [](Tool& t) { t.s.LpDock[0] = true; },
+     [](HandTool& t) { t.s.LpDock[0] = false; t.Atm(AtmRow("LP1-Ext(Dn)")); },
+     [](HandTool& t) { t.s.LpDock[0] = true; },
      "foup-not-ready", "ATM at LP1", "ATM arm reaches into LP1, whose FOUP is not docked", Mark::LoadPort1},
     {"AtmIntoAbsentFoup",
-     [](Tool& t) { t.s.LpFoup[1] = false; t.Atm(AtmRow("LP2-Ext(Up)")); },
-     [](Tool& t) { t.Atm(AtmRow("LP2-Ret(Up)")); },
+     [](HandTool& t) { t.s.LpFoup[1] = false; t.Atm(AtmRow("LP2-Ext(Up)")); },
+     [](HandTool& t) { t.Atm(AtmRow("LP2-Ret(Up)")); },
      "foup-not-ready", "ATM at LP2", "ATM arm reaches into LP2, whose FOUP is absent", Mark::LoadPort2},
     {"WaferOnPinsNotUpUnderTheVacArm",
-     [](Tool& t) { t.s.GateValve[2] = kValveOpen; t.Vac(VacRow("PM1-Ext(Dn)")); t.s.PmWafer[0] = true; },
-     [](Tool& t) { t.s.PmPin[0] = kPinUp; },
+     [](HandTool& t) { t.s.GateValve[2] = kValveOpen; t.Vac(VacRow("PM1-Ext(Dn)")); t.s.PmWafer[0] = true; },
+     [](HandTool& t) { t.s.PmPin[0] = kPinUp; },
      "pins-not-up", "PM1", "PM1 wafer handed over with the lift pins not up", Mark::ProcessModule1},
     {"Pm2WaferLiftedUnderPlasma",
-     [](Tool& t) { t.s.PmWafer[1] = true; t.plasma[1] = true; t.s.PmPin[1] = kPinMid; },
-     [](Tool& t) { t.s.PmPin[1] = kPinDown; },
+     [](HandTool& t) { t.s.PmWafer[1] = true; t.plasma[1] = true; t.s.PmPin[1] = kPinMid; },
+     [](HandTool& t) { t.s.PmPin[1] = kPinDown; },
      "lifted-under-plasma", "PM2", "PM2 wafer lifted while the plasma is on", Mark::ProcessModule2},
     {"AtmCarriesAWaferOntoAFullAligner",
-     [](Tool& t) { t.Atm(AtmRow("ALG-Ext(Up)")); t.s.RbtWafer[0][0] = true; t.s.AlgWafer = true; },
-     [](Tool& t) { t.s.AlgWafer = false; },
+     [](HandTool& t) { t.Atm(AtmRow("ALG-Ext(Up)")); t.s.RbtWafer[0][0] = true; t.s.AlgWafer = true; },
+     [](HandTool& t) { t.s.AlgWafer = false; },
      "two-wafers", "ATM at ALG", "ATM arm carries a wafer into ALG, which holds one", Mark::Aligner},
     {"AtmCarriesAWaferIntoAFullSlot",
-     [](Tool& t) { t.s.RbtSlot[0] = 6; t.Atm(AtmRow("LP2-Ext(Up)")); t.s.RbtWafer[0][0] = true; },
-     [](Tool& t) { t.s.FoupSlots[1][6] = false; },
+     [](HandTool& t) { t.s.RbtSlot[0] = 6; t.Atm(AtmRow("LP2-Ext(Up)")); t.s.RbtWafer[0][0] = true; },
+     [](HandTool& t) { t.s.FoupSlots[1][6] = false; },
      "two-wafers", "ATM at LP2", "ATM arm carries a wafer into LP2 slot 7, which holds one", Mark::LoadPort2},
     {"AtmExtendedFacingNoStation",
-     [](Tool& t) { t.s.RbtR1[0] = 0.5f; },  // at Home, between the two load ports
-     [](Tool& t) { t.s.RbtR1[0] = -0.2f; },
+     [](HandTool& t) { t.s.RbtR1[0] = 0.5f; },  // at Home, between the two load ports
+     [](HandTool& t) { t.s.RbtR1[0] = -0.2f; },
      "facing-no-station", "ATM", "ATM arm extended facing no station", Mark::Efem},
 };
 // clang-format on
@@ -86,7 +86,7 @@ class Poses : public ::testing::TestWithParam<PoseCase> {};
 
 TEST_P(Poses, BreakExactlyTheirRuleAndClearWhenUndone) {
     const PoseCase& c = GetParam();
-    Tool tool;
+    HandTool tool;
     track::Monitor monitor;
     ASSERT_TRUE(track::CheckInterlocks(tool.Look()).empty()) << Describe(track::CheckInterlocks(tool.Look()));
     monitor.Observe(tool.Look());
@@ -133,7 +133,7 @@ TEST(Interlocks, EveryRuleHasAPose) {
 TEST(Interlocks, TaughtPosesWithOpenValvesBreakNothing) {
     for (motion::Robot robot : {motion::Robot::Atm, motion::Robot::Vac}) {
         for (int row = 0; motion::FindTeachRow(robot, row); ++row) {
-            Tool tool;
+            HandTool tool;
             tool.s.LlDoorValve = kValveOpen;
             tool.s.GateValve = {kValveOpen, kValveOpen, kValveOpen, kValveOpen};
             tool.Pose(robot, row);

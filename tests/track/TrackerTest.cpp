@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/track/ToolFixture.h"
+#include "tests/track/HandTool.h"
 #include "track/Monitor.h"
 
 namespace {
@@ -16,7 +16,7 @@ using motion::VacRow;
 using track::EventKind;
 
 struct Watch {
-    Tool tool;
+    HandTool tool;
     track::Monitor monitor;
     std::size_t seen = 0;
 

@@ -12,9 +12,8 @@
 #include "motion/Teach.h"
 #include "scene/Layout.h"
 #include "scene/Modules.h"
-#include "script/Script.h"
 #include "tests/gl/Feedback.h"
-#include "tests/scene/FrameFixture.h"
+#include "tests/app/FrameFixture.h"
 #include "tests/scene/Snapshot.h"
 
 namespace {
@@ -48,7 +47,8 @@ TEST_F(ViewFit, EveryPresetAndTheFitShowTheWholeTool) {
     // the perspective zoom has once "Ortho" has re-ranged it to -10.)
     for (const Size size : {Size{598, 300}, Size{420, 420}}) {
         surface.Resize(size.w, size.h);
-        SetViewSize(*form, size.w, size.h);
+        form->SetClientSize(form->ClientWidth() - form->Pnl_GL->Width() + size.w,
+                            form->ClientHeight() - form->Pnl_GL->Height() + size.h);
         ASSERT_EQ(form->State.ViewWidth, static_cast<std::uint32_t>(size.w));
         for (bool ortho : {false, true}) {
             form->Chk_Ortho->SetChecked(ortho);
@@ -56,10 +56,10 @@ TEST_F(ViewFit, EveryPresetAndTheFitShowTheWholeTool) {
                 SCOPED_TRACE(std::string(what) + (ortho ? " ortho " : " perspective ") + std::to_string(size.w) +
                              "x" + std::to_string(size.h));
                 if (std::string(what) == "fit") {
-                    viewcontrol::ResetView(*form);  // the start angles
-                    viewcontrol::FitView(*form);
+                    viewcontrol::ResetView(*tool);  // the start angles
+                    viewcontrol::FitView(*tool);
                 } else {
-                    ASSERT_TRUE(viewcontrol::ShowPreset(*form, what));
+                    ASSERT_TRUE(viewcontrol::ShowPreset(*tool, what));
                 }
                 Draw();
                 ASSERT_EQ(image.Width, size.w);
@@ -67,13 +67,13 @@ TEST_F(ViewFit, EveryPresetAndTheFitShowTheWholeTool) {
             }
         }
     }
-    EXPECT_FALSE(viewcontrol::ShowPreset(*form, "bottom"));
+    EXPECT_FALSE(viewcontrol::ShowPreset(*tool, "bottom"));
 }
 
 // The fit fills the view: the box's corners reach close to at least one pair of edges,
 // so the tool is not lost in the middle of a big empty view.
 TEST_F(ViewFit, TheFitUsesTheView) {
-    viewcontrol::ShowPreset(*form, "front");
+    viewcontrol::ShowPreset(*tool, "front");
     Draw();
     double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
     const view::Box& b = kToolBounds;

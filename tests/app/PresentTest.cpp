@@ -63,17 +63,19 @@ public:
         env.Timers = &clock;
         env.View = &view;
         env.Present = mode;
-        form = std::make_unique<TForm1>(env);
+        tool = std::make_unique<Tool>(env);
+        form = &tool->Panel();
         TPanel* panel = form->Pnl_GL;
         panel->Observer = [this, panel](TControl&, Prop what) {
             if (what == Prop::Bounds) view.Egl().Resize(panel->Width(), panel->Height());
         };
         clock.AfterFire = [this] { End("a timer event"); };
-        form->OnCreate(form.get());
+        form->OnCreate(form);
         Event("show", [&] { form->Show(); });
         clock.Advance(100);  // the frame the show event asks for
     }
-    ~Run() { form.reset(); }
+    ~Run() { tool.reset();
+        form = nullptr; }
 
     // One event: the action, then its end.
     void Event(const std::string& name, const std::function<void()>& action) {
@@ -85,7 +87,8 @@ public:
 
     VirtualTimerHost clock;
     RecordingView view{598, 300};
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> tool;
+    TForm1* form = nullptr;  // the tool's panel
     std::vector<Seen> seen;
 
 private:

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/scene/FrameFixture.h"
+#include "tests/app/FrameFixture.h"
 #include "tests/scene/Snapshot.h"
 
 namespace {

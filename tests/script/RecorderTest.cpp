@@ -10,13 +10,13 @@
 #include "script/Dump.h"
 #include "script/Recorder.h"
 #include "script/Script.h"
-#include "tests/app/FormFixture.h"
+#include "tests/ToolFixture.h"
 
 namespace {
 
 // Checks and runs a script on a form and its clock: "" or "LINE: message".
-std::string Play(TForm1& form, VirtualTimerHost& clock, const std::string& text) {
-    ScriptRunner runner(form, text);
+std::string Play(Tool& tool, VirtualTimerHost& clock, const std::string& text) {
+    ScriptRunner runner(tool, text);
     const auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
     return failure ? std::to_string(failure->Line) + ": " + failure->Message : "";
 }
@@ -30,25 +30,26 @@ std::string Joined(const std::vector<std::string>& lines) {
 // A second window, started as the program starts one.
 struct FreshForm {
     VirtualTimerHost clock;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> tool;
     FreshForm() {
         FormEnvironment env;
         env.Timers = &clock;
-        form = std::make_unique<TForm1>(env);
-        form->OnCreate(form.get());
-        form->OnShow(form.get());
+        tool = std::make_unique<Tool>(env);
+        TForm& form = tool->Form();
+        form.OnCreate(&form);
+        form.OnShow(&form);
     }
 };
 
 // Everything a script can reach, frames aside (each window counts its own).
-Json Comparable(const TForm1& f) {
+Json Comparable(const Tool& f) {
     Json all = DumpForm(f);
     Json out;
     for (const char* part : {"controls", "state", "lights", "playback", "overlay"}) out.Add(part, *all.Member(part));
     return out;
 }
 
-using Recording = FormFixture;
+using Recording = ToolFixture;
 
 TEST_F(Recording, AnEditsTextReadsBackAsItWasWritten) {
     struct Case {
@@ -70,32 +71,32 @@ TEST_F(Recording, AnEditsTextReadsBackAsItWasWritten) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->Edt_TextData->SetText(c.text);
-        const std::string line = ValueLine(*form->Edt_TextData);
-        form->Edt_TextData->SetText("something else");
-        ASSERT_EQ(Play(*form, clock, line), "") << line;
-        EXPECT_EQ(form->Edt_TextData->Text(), c.text) << line;
+        Ctl<TEdit>(*tool, "Edt_TextData")->SetText(c.text);
+        const std::string line = ValueLine(*Ctl<TEdit>(*tool, "Edt_TextData"));
+        Ctl<TEdit>(*tool, "Edt_TextData")->SetText("something else");
+        ASSERT_EQ(Play(*tool, clock, line), "") << line;
+        EXPECT_EQ(Ctl<TEdit>(*tool, "Edt_TextData")->Text(), c.text) << line;
     }
-    form->Edt_TextData->SetText("bell\a");
-    EXPECT_EQ(ValueLine(*form->Edt_TextData), "") << "no line carries a control character";
+    Ctl<TEdit>(*tool, "Edt_TextData")->SetText("bell\a");
+    EXPECT_EQ(ValueLine(*Ctl<TEdit>(*tool, "Edt_TextData")), "") << "no line carries a control character";
 }
 
 TEST_F(Recording, ValueLinesOfEachKind) {
-    form->Tkb_X_Angle->SetPosition(-450);
-    form->Chk_DrawFloor->SetChecked(false);
-    form->Cmb_TM_GV1->SelectAsUser(2);
-    form->Shp_Color_Wafer->SetBrushColor(0x0A0B0C);
-    EXPECT_EQ(ValueLine(*form->Tkb_X_Angle), "set Tkb_X_Angle -450");
-    EXPECT_EQ(ValueLine(*form->Chk_DrawFloor), "set Chk_DrawFloor off");
-    EXPECT_EQ(ValueLine(*form->Cmb_TM_GV1), "set Cmb_TM_GV1 2");
-    EXPECT_EQ(ValueLine(*form->Shp_Color_Wafer), "color Shp_Color_Wafer 0x0A0B0C");
-    EXPECT_EQ(ValueLine(*form->Btn_AnimationStart), "") << "a button has no value";
-    EXPECT_EQ(ValueLine(*form->Lbl_Zoom), "") << "nor has a label";
+    Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->SetPosition(-450);
+    Ctl<TCheckBox>(*tool, "Chk_DrawFloor")->SetChecked(false);
+    Ctl<TComboBox>(*tool, "Cmb_TM_GV1")->SelectAsUser(2);
+    Ctl<TShape>(*tool, "Shp_Color_Wafer")->SetBrushColor(0x0A0B0C);
+    EXPECT_EQ(ValueLine(*Ctl<TTrackBar>(*tool, "Tkb_X_Angle")), "set Tkb_X_Angle -450");
+    EXPECT_EQ(ValueLine(*Ctl<TCheckBox>(*tool, "Chk_DrawFloor")), "set Chk_DrawFloor off");
+    EXPECT_EQ(ValueLine(*Ctl<TComboBox>(*tool, "Cmb_TM_GV1")), "set Cmb_TM_GV1 2");
+    EXPECT_EQ(ValueLine(*Ctl<TShape>(*tool, "Shp_Color_Wafer")), "color Shp_Color_Wafer 0x0A0B0C");
+    EXPECT_EQ(ValueLine(*Ctl<TButton>(*tool, "Btn_AnimationStart")), "") << "a button has no value";
+    EXPECT_EQ(ValueLine(*Ctl<TLabel>(*tool, "Lbl_Zoom")), "") << "nor has a label";
 }
 
 TEST_F(Recording, NothingChangedNeedsNoSetUp) {
-    const auto design = CaptureValues(*form);
-    EXPECT_EQ(SetupLines(*form, design), std::vector<std::string>{});
+    const auto design = CaptureValues(*tool);
+    EXPECT_EQ(SetupLines(*tool, design), std::vector<std::string>{});
 }
 
 // The window a user has worked on, and a fresh one given its set-up lines, dump alike.
@@ -103,39 +104,39 @@ TEST_F(Recording, NothingChangedNeedsNoSetUp) {
 // taught pose moves the robot's sliders (one of them then dragged back to its design
 // value, which only setting every slider after the pose reproduces).
 TEST_F(Recording, SetUpLinesBringAFreshWindowToTheSameState) {
-    const auto design = CaptureValues(*form);
-    const int designZ = form->Tkb_RBT1_ZAxis->Position();
-    form->Chk_Ortho->SetChecked(true);
-    form->Tkb_Zoom->SetPosition(120);
-    form->Cmb_RBT1_Slot->SelectAsUser(4);
-    form->Cmb_RBT1_Pos->SelectAsUser(3);
-    ASSERT_NE(form->Tkb_RBT1_ZAxis->Position(), designZ);
-    form->Tkb_RBT1_ZAxis->SetPosition(designZ);
-    form->Chk_DrawText->SetChecked(true);
-    form->Edt_TextData->SetText("PM #1 \"hot\"");
-    form->Shp_Color_Back->SetBrushColor(0x203040);
-    form->Cmb_PM1_Pin->SelectAsUser(0);
-    form->Chk_PM1_Plasma->SetChecked(true);
-    form->Chk_x2->SetChecked(true);
-    ASSERT_TRUE(playback::SetSpeed(*form, 2));
-    form->SetOverlayOn(false);
+    const auto design = CaptureValues(*tool);
+    const int designZ = Ctl<TTrackBar>(*tool, "Tkb_RBT1_ZAxis")->Position();
+    Ctl<TCheckBox>(*tool, "Chk_Ortho")->SetChecked(true);
+    Ctl<TTrackBar>(*tool, "Tkb_Zoom")->SetPosition(120);
+    Ctl<TComboBox>(*tool, "Cmb_RBT1_Slot")->SelectAsUser(4);
+    Ctl<TComboBox>(*tool, "Cmb_RBT1_Pos")->SelectAsUser(3);
+    ASSERT_NE(Ctl<TTrackBar>(*tool, "Tkb_RBT1_ZAxis")->Position(), designZ);
+    Ctl<TTrackBar>(*tool, "Tkb_RBT1_ZAxis")->SetPosition(designZ);
+    Ctl<TCheckBox>(*tool, "Chk_DrawText")->SetChecked(true);
+    Ctl<TEdit>(*tool, "Edt_TextData")->SetText("PM #1 \"hot\"");
+    Ctl<TShape>(*tool, "Shp_Color_Back")->SetBrushColor(0x203040);
+    Ctl<TComboBox>(*tool, "Cmb_PM1_Pin")->SelectAsUser(0);
+    Ctl<TCheckBox>(*tool, "Chk_PM1_Plasma")->SetChecked(true);
+    Ctl<TCheckBox>(*tool, "Chk_x2")->SetChecked(true);
+    ASSERT_TRUE(playback::SetSpeed(*tool, 2));
+    tool->SetOverlayOn(false);
 
-    const std::vector<std::string> lines = SetupLines(*form, design);
+    const std::vector<std::string> lines = SetupLines(*tool, design);
     FreshForm fresh;
-    ASSERT_EQ(Play(*fresh.form, fresh.clock, Joined(lines)), "") << Joined(lines);
-    EXPECT_EQ(Comparable(*fresh.form).Write(), Comparable(*form).Write()) << Joined(lines);
+    ASSERT_EQ(Play(*fresh.tool, fresh.clock, Joined(lines)), "") << Joined(lines);
+    EXPECT_EQ(Comparable(*fresh.tool).Write(), Comparable(*tool).Write()) << Joined(lines);
 }
 
 TEST_F(Recording, RunLinesStartTheTransferWhereItStands) {
-    EXPECT_EQ(RunLines(*form), std::vector<std::string>{}) << "stopped";
-    form->Btn_AnimationStart->Click();
-    ASSERT_TRUE(playback::Seek(*form, 26));
-    ASSERT_TRUE(playback::Pause(*form));
-    EXPECT_EQ(RunLines(*form), (std::vector<std::string>{"click Btn_AnimationStart", "seek 27", "pause"}));
+    EXPECT_EQ(RunLines(*tool), std::vector<std::string>{}) << "stopped";
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->Click();
+    ASSERT_TRUE(playback::Seek(*tool, 26));
+    ASSERT_TRUE(playback::Pause(*tool));
+    EXPECT_EQ(RunLines(*tool), (std::vector<std::string>{"click Btn_AnimationStart", "seek 27", "pause"}));
 
     FreshForm fresh;
-    ASSERT_EQ(Play(*fresh.form, fresh.clock, Joined(RunLines(*form))), "");
-    EXPECT_EQ(Comparable(*fresh.form).Write(), Comparable(*form).Write());
+    ASSERT_EQ(Play(*fresh.tool, fresh.clock, Joined(RunLines(*tool))), "");
+    EXPECT_EQ(Comparable(*fresh.tool).Write(), Comparable(*tool).Write());
 }
 
 TEST(ScriptRecorder, WaitsFollowTheRoundedTimesOfTheActions) {

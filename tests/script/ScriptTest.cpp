@@ -17,27 +17,27 @@
 #include "script/Dump.h"
 #include "script/Script.h"
 #include "gl/Lights.h"
-#include "tests/app/FormFixture.h"
+#include "tests/ToolFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // A form on the virtual clock, a fake view picture and encoder, and a scratch folder.
-struct Scripts : FormFixture {
+struct Scripts : ToolFixture {
     fs::path dir;
     std::string printed;
     bool haveFrame = true;
 
     void SetUp() override {
-        FormFixture::SetUp();
+        ToolFixture::SetUp();
         dir = fs::temp_directory_path() / ("kelvorin-script-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override {
-        FormFixture::TearDown();
+        ToolFixture::TearDown();
         fs::remove_all(dir);
     }
 
@@ -63,12 +63,12 @@ struct Scripts : FormFixture {
 
     // Checks, then runs to the end on the fixture's clock: "" or "LINE: message".
     std::string Play(std::string_view text) {
-        ScriptRunner runner(*form, text, Services());
+        ScriptRunner runner(*tool, text, Services());
         const auto failure = RunScript(runner, [this](std::int64_t ms) { clock.Advance(ms); });
         return failure ? std::to_string(failure->Line) + ": " + failure->Message : "";
     }
     std::string Check(std::string_view text) {
-        ScriptRunner runner(*form, text, Services());
+        ScriptRunner runner(*tool, text, Services());
         const auto failure = runner.Check();
         return failure ? std::to_string(failure->Line) + ": " + failure->Message : "";
     }
@@ -194,14 +194,14 @@ TEST_F(Scripts, EveryFaultInALineIsFoundByTheCheckWithItsMessage) {
         {"events", "events: missing argument (events FILE.csv|FILE.jsonl)"},
         {"events out.json", "events: the file name must end in .csv or .jsonl, not 'out.json'"},
     };
-    const std::string before = DumpForm(*form).Write();
+    const std::string before = DumpForm(*tool).Write();
     for (const Case& c : cases) {
         // Good lines around it: the fault is reported at its own line, and the good
         // line before it has not run.
         const std::string script = "set Tkb_Zoom -100\n# a comment\n\n" + c.line + "\nset Tkb_Zoom 100\n";
         EXPECT_EQ(Play(script), "4: " + c.message) << "line: " << c.line;
     }
-    EXPECT_EQ(DumpForm(*form).Write(), before);
+    EXPECT_EQ(DumpForm(*tool).Write(), before);
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
@@ -232,29 +232,29 @@ TEST_F(Scripts, FaultsFoundWhileRunningStopAtTheirLine) {
         const std::string got = Play(script);
         const int line = static_cast<int>(std::count(c.script.begin(), c.script.end(), '\n')) + 2;
         EXPECT_EQ(got, std::to_string(line) + ": " + c.message) << c.script;
-        EXPECT_EQ(form->Tkb_Zoom->Position(), -350) << c.script;
+        EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), -350) << c.script;
     }
     haveFrame = false;
     Start();
     EXPECT_EQ(Play("snapshot " + File("a.png")), "1: snapshot: no frame yet");
     EXPECT_FALSE(fs::exists(dir / "a.png"));
-    ScriptRunner bare(*form, "snapshot " + File("a.png"));  // a run with no view
+    ScriptRunner bare(*tool, "snapshot " + File("a.png"));  // a run with no view
     EXPECT_EQ(bare.Check()->Message, "snapshot: this run has no picture of the view");
 }
 
 TEST_F(Scripts, AHandlersExceptionFailsItsLineAndATimersFailsTheWait) {
-    form->Btn_AnimationStart->OnClick = [](TObject*) { throw std::runtime_error("no animation today"); };
+    Ctl<TButton>(*tool, "Btn_AnimationStart")->OnClick = [](TObject*) { throw std::runtime_error("no animation today"); };
     EXPECT_EQ(Play("set Tkb_Zoom 0\nclick Btn_AnimationStart\n"), "2: no animation today");
-    form->Tim_ActiveCheck->OnTimer = [](TObject*) { throw std::runtime_error("clock trouble"); };
+    Timer(*tool, "Tim_ActiveCheck")->OnTimer = [](TObject*) { throw std::runtime_error("clock trouble"); };
     EXPECT_EQ(Play("wait 50\nwait 100\nset Tkb_Zoom 1\n"), "2: clock trouble");
-    EXPECT_EQ(form->Tkb_Zoom->Position(), 0);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), 0);
 }
 
 // Where lines begin and end: a byte-order mark, CR LF, no final newline, comments.
 TEST_F(Scripts, LinesAreCountedAsAnEditorShowsThem) {
     EXPECT_EQ(Play("\xEF\xBB\xBFset Tkb_Zoom -100\r\n\r\n  # note\n\texpect state.Zoom -1 # trailing\r\nfrob"),
               "5: unknown command 'frob'");
-    EXPECT_EQ(form->Tkb_Zoom->Position(), -250);  // checked first: nothing ran
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), -250);  // checked first: nothing ran
     EXPECT_EQ(Play("set Tkb_Zoom -100\nexpect state.Zoom -1"), "");
     EXPECT_EQ(Play(""), "");
     EXPECT_EQ(Play("\n\n# only comments\n"), "");
@@ -316,11 +316,11 @@ TEST_F(Scripts, MessagesSayHowToWriteTheLine) {
         {"an item's text", "set Cmb_TM_GV1 Open",
          "set: Cmb_TM_GV1 (an item index) takes a whole number from 0 to 2, not 'Open'; 'Open' is item 0"},
     };
-    const std::string before = DumpForm(*form).Write();
+    const std::string before = DumpForm(*tool).Write();
     for (const Case& c : cases) {
         EXPECT_EQ(Play("set Tkb_Zoom -100\n" + c.line + "\n"), "2: " + c.message) << c.name;
     }
-    EXPECT_EQ(DumpForm(*form).Write(), before);  // checked first: nothing ran
+    EXPECT_EQ(DumpForm(*tool).Write(), before);  // checked first: nothing ran
 }
 
 // A caption in double quotes goes wherever a name goes; a toggling button answers to
@@ -329,15 +329,15 @@ TEST_F(Scripts, QuotedCaptionsNameTheirControl) {
     EXPECT_EQ(Play("click \"Anime Start\"\nwait 100\nexpect controls.Btn_AnimationStart.Caption \"Anime Stop\"\n"
                    "click \"Anime Stop\"\nset \"Ortho\" on\nclick \"Show Detail\"\nset \"Tkb_X_Angle\" -100"),
               "");
-    EXPECT_FALSE(form->State.AnimRunning);
-    EXPECT_GT(form->State.AnimTick + form->State.AnimStep, 0);
-    EXPECT_TRUE(form->Chk_Ortho->Checked());
-    EXPECT_TRUE(form->Chk_ShowDetail->Checked());
-    EXPECT_EQ(form->Tkb_X_Angle->Position(), -100);
+    EXPECT_FALSE(tool->State().AnimRunning);
+    EXPECT_GT(tool->State().AnimTick + tool->State().AnimStep, 0);
+    EXPECT_TRUE(Ctl<TCheckBox>(*tool, "Chk_Ortho")->Checked());
+    EXPECT_TRUE(Ctl<TCheckBox>(*tool, "Chk_ShowDetail")->Checked());
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->Position(), -100);
     // The caption is matched as shown, when the line runs.
     EXPECT_EQ(Play("set Tkb_X_Angle 0\nclick \"Anime Stop\"\nset Tkb_X_Angle 100"),
               "2: no control reads \"Anime Stop\" now; Btn_AnimationStart reads \"Anime Start\"");
-    EXPECT_EQ(form->Tkb_X_Angle->Position(), 0);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->Position(), 0);
     // Quoted is a caption, not a kind: a label's caption finds the label.
     EXPECT_EQ(Play("click \"Back Color:\""), "1: click: Label5 is a label; click takes a button or a check box");
 }
@@ -349,102 +349,100 @@ TEST_F(Scripts, QuotedCaptionsNameTheirControl) {
 TEST_F(Scripts, SetActsAsTheUserOnEachKindOfControl) {
     struct Case {
         std::string script;
-        std::function<void(TForm1&)> check;
+        std::function<void(Tool&)> check;
     };
     const Case cases[] = {
-        {"set Tkb_Zoom -200", [](TForm1& f) {
-             EXPECT_EQ(f.Tkb_Zoom->Position(), -200);
-             EXPECT_EQ(f.Lbl_Zoom->Caption(), "-2.00");  // the change event ran
+        {"set Tkb_Zoom -200", [](Tool& f) {
+             EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_Zoom")->Position(), -200);
+             EXPECT_EQ(Ctl<TLabel>(f, "Lbl_Zoom")->Caption(), "-2.00");  // the change event ran
          }},
-        {"set Tkb_Zoom 2147483647", [](TForm1& f) { EXPECT_EQ(f.Tkb_Zoom->Position(), 500); }},  // clamped
-        {"set Tkb_Zoom -2147483648", [](TForm1& f) { EXPECT_EQ(f.Tkb_Zoom->Position(), -4000); }},
-        {"set Chk_Ortho on", [](TForm1& f) {
-             EXPECT_TRUE(f.Chk_Ortho->Checked());
-             EXPECT_EQ(f.Tkb_Zoom->Min(), 10);  // the click event re-ranged the zoom
+        {"set Tkb_Zoom 2147483647", [](Tool& f) { EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_Zoom")->Position(), 500); }},  // clamped
+        {"set Tkb_Zoom -2147483648", [](Tool& f) { EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_Zoom")->Position(), -4000); }},
+        {"set Chk_Ortho on", [](Tool& f) {
+             EXPECT_TRUE(Ctl<TCheckBox>(f, "Chk_Ortho")->Checked());
+             EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_Zoom")->Min(), 10);  // the click event re-ranged the zoom
          }},
-        {"set Chk_DrawFloor off", [](TForm1& f) { EXPECT_FALSE(f.Chk_DrawFloor->Checked()); }},
-        {"set Cmb_RBT1_Pos 3", [](TForm1& f) {
-             EXPECT_EQ(f.Cmb_RBT1_Pos->ItemIndex(), 3);
-             EXPECT_EQ(f.Tkb_RBT1_TAxis->Position(), f.State.TeachTable[0][3].T);  // the pose was applied
-             EXPECT_EQ(f.Tkb_RBT1_R1Axis->Position(), f.State.TeachTable[0][3].R1);
+        {"set Chk_DrawFloor off", [](Tool& f) { EXPECT_FALSE(Ctl<TCheckBox>(f, "Chk_DrawFloor")->Checked()); }},
+        {"set Cmb_RBT1_Pos 3", [](Tool& f) {
+             EXPECT_EQ(Ctl<TComboBox>(f, "Cmb_RBT1_Pos")->ItemIndex(), 3);
+             EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_RBT1_TAxis")->Position(), f.State().TeachTable[0][3].T);  // the pose was applied
+             EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_RBT1_R1Axis")->Position(), f.State().TeachTable[0][3].R1);
          }},
         // The same item again is still a pick: it puts back a pose moved by hand.
-        {"set Tkb_RBT1_R1Axis 77\nset Cmb_RBT1_Pos 0", [](TForm1& f) {
-             EXPECT_EQ(f.Tkb_RBT1_R1Axis->Position(), f.State.TeachTable[0][0].R1);
+        {"set Tkb_RBT1_R1Axis 77\nset Cmb_RBT1_Pos 0", [](Tool& f) {
+             EXPECT_EQ(Ctl<TTrackBar>(f, "Tkb_RBT1_R1Axis")->Position(), f.State().TeachTable[0][0].R1);
          }},
-        {"set Edt_TextData   Hello   world   # a comment", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "Hello   world"); }},
-        {"set Edt_TextData say \"hi\" now", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "say \"hi\" now"); }},
-        {"set Edt_TextData \" #1 \\\"x\\\" \"", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), " #1 \"x\" "); }},
-        {"set Edt_TextData C#", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "C#"); }},
-        {"set Edt_TextData", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), ""); }},
-        {"set Edt_TextData \"\"", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), ""); }},
-        {"set Edt_TextData 1234567890123456789012345", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "12345678901234567890"); }},
-        {"set Edt_TextData äöüßé¥€漢字ÄÖÜ12345678901", [](TForm1& f) { EXPECT_EQ(f.Edt_TextData->Text(), "äöüßé¥€漢字ÄÖÜ12345678"); }},
+        {"set Edt_TextData   Hello   world   # a comment", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), "Hello   world"); }},
+        {"set Edt_TextData say \"hi\" now", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), "say \"hi\" now"); }},
+        {"set Edt_TextData \" #1 \\\"x\\\" \"", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), " #1 \"x\" "); }},
+        {"set Edt_TextData C#", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), "C#"); }},
+        {"set Edt_TextData", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), ""); }},
+        {"set Edt_TextData \"\"", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), ""); }},
+        {"set Edt_TextData 1234567890123456789012345", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), "12345678901234567890"); }},
+        {"set Edt_TextData äöüßé¥€漢字ÄÖÜ12345678901", [](Tool& f) { EXPECT_EQ(Ctl<TEdit>(f, "Edt_TextData")->Text(), "äöüßé¥€漢字ÄÖÜ12345678"); }},
     };
     for (const Case& c : cases) {
         Start();
         ASSERT_EQ(Play(c.script), "") << c.script;
-        c.check(*form);
+        c.check(*tool);
     }
 }
 
 TEST_F(Scripts, ClickReachesButtonsAndCheckBoxesEvenDisabledOrHidden) {
-    ASSERT_FALSE(form->Chk_RBT1_DualArm->Enabled());
-    ASSERT_FALSE(form->Chk_RBT_MultiDraw->Visible());
+    ASSERT_FALSE(Ctl<TCheckBox>(*tool, "Chk_RBT1_DualArm")->Enabled());
+    ASSERT_FALSE(Ctl<TCheckBox>(*tool, "Chk_RBT_MultiDraw")->Visible());
     const int frames = Frames();
     EXPECT_EQ(Play("click Btn_AnimationStart\nclick Chk_RBT1_DualArm\nclick Chk_RBT_MultiDraw\nclick Chk_Ortho\nclick Chk_Ortho"), "");
-    EXPECT_TRUE(form->State.AnimRunning);
-    EXPECT_EQ(form->Btn_AnimationStart->Caption(), "Anime Stop");
-    EXPECT_TRUE(form->Chk_RBT1_DualArm->Checked());
-    EXPECT_TRUE(form->Chk_RBT_MultiDraw->Checked());
-    EXPECT_TRUE(form->Chk_RBT1_DualArm->Enabled());  // the multi-draw handler ran
-    EXPECT_FALSE(form->Chk_Ortho->Checked());         // two clicks toggle back
+    EXPECT_TRUE(tool->State().AnimRunning);
+    EXPECT_EQ(Ctl<TButton>(*tool, "Btn_AnimationStart")->Caption(), "Anime Stop");
+    EXPECT_TRUE(Ctl<TCheckBox>(*tool, "Chk_RBT1_DualArm")->Checked());
+    EXPECT_TRUE(Ctl<TCheckBox>(*tool, "Chk_RBT_MultiDraw")->Checked());
+    EXPECT_TRUE(Ctl<TCheckBox>(*tool, "Chk_RBT1_DualArm")->Enabled());  // the multi-draw handler ran
+    EXPECT_FALSE(Ctl<TCheckBox>(*tool, "Chk_Ortho")->Checked());         // two clicks toggle back
     EXPECT_GT(Frames(), frames);
 }
 
 TEST_F(Scripts, ColorAnswersTheSwatchsDialogAndLeavesTheDialogAsItWas) {
     bool asked = false;
-    form->ColorDialog1->Answer = [&](TColorDialog&) { return asked = true; };
+    tool->ColorDialog().Answer = [&](TColorDialog&) { return asked = true; };
     EXPECT_EQ(Play("color Shp_Color_Back 0x0000ff\ncolor Shp_Color_Wafer 0x1\ncolor Shp_Color_FOUP cancel"), "");
-    EXPECT_EQ(form->Shp_Color_Back->BrushColor(), 0x0000FFu);
-    EXPECT_EQ(form->State.BackColor, 0x0000FFu);  // the handler read it back
-    EXPECT_EQ(form->Shp_Color_Wafer->BrushColor(), 0x000001u);
-    EXPECT_EQ(form->Shp_Color_FOUP->BrushColor(), 0x0080FFu);
+    EXPECT_EQ(Ctl<TShape>(*tool, "Shp_Color_Back")->BrushColor(), 0x0000FFu);
+    EXPECT_EQ(tool->State().BackColor, 0x0000FFu);  // the handler read it back
+    EXPECT_EQ(Ctl<TShape>(*tool, "Shp_Color_Wafer")->BrushColor(), 0x000001u);
+    EXPECT_EQ(Ctl<TShape>(*tool, "Shp_Color_FOUP")->BrushColor(), 0x0080FFu);
     EXPECT_FALSE(asked);
-    form->ColorDialog1->Execute();
+    tool->ColorDialog().Execute();
     EXPECT_TRUE(asked);  // the front end's answerer is back
 }
 
 TEST_F(Scripts, MouseDragsTheViewInViewPixels) {
-    const int x = form->Tkb_X_Angle->Position(), z = form->Tkb_Z_Angle->Position();
-    const int zoom = form->Tkb_Zoom->Position(), yShift = form->Tkb_Y_Shift->Position();
+    const int x = Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->Position(), z = Ctl<TTrackBar>(*tool, "Tkb_Z_Angle")->Position();
+    const int zoom = Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), yShift = Ctl<TTrackBar>(*tool, "Tkb_Y_Shift")->Position();
     EXPECT_EQ(Play("mouse down 100 100\nmouse move 110 105\nmouse up 110 105\n"
                    "mouse down 10 10 shift right\nmouse move 10 0 right shift\nmouse up 10 0 right\n"
                    "mouse down 5 5 middle\nmouse move -20 -30"),
               "");
-    EXPECT_EQ(form->Tkb_X_Angle->Position(), x + 15);
-    EXPECT_EQ(form->Tkb_Z_Angle->Position(), z + 30);
-    EXPECT_EQ(form->Tkb_Zoom->Position(), zoom);
-    EXPECT_EQ(form->Tkb_Y_Shift->Position(), yShift + 30);
-    EXPECT_EQ(form->State.MouseDrag, (std::array<bool, 4>{}));  // a middle press picks no mode
-    EXPECT_EQ(form->State.MouseLastX, -20);
-    EXPECT_EQ(form->State.MouseLastY, -30);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_X_Angle")->Position(), x + 15);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Z_Angle")->Position(), z + 30);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), zoom);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Y_Shift")->Position(), yShift + 30);
+    EXPECT_EQ(tool->State().MouseDrag, (std::array<bool, 4>{}));  // a middle press picks no mode
+    EXPECT_EQ(tool->State().MouseLastX, -20);
+    EXPECT_EQ(tool->State().MouseLastY, -30);
 }
 
 TEST_F(Scripts, ResizeActivateWaitAndTick) {
     EXPECT_EQ(Play("resize 320 200\nwait 50"), "");
-    EXPECT_EQ(form->Pnl_GL->Width(), 320);
-    EXPECT_EQ(form->Pnl_GL->Height(), 200);
-    EXPECT_EQ(form->State.ViewHeight, 200u);
-    EXPECT_EQ(form->Pnl_Bottom->Height(), TForm1::kBottomCompact);  // only the view changed
-    EXPECT_FALSE(form->Tim_Draw->Enabled());                       // the resize's frame was drawn
+    EXPECT_EQ(Ctl<TPanel>(*tool, "Pnl_GL")->Width(), 320);
+    EXPECT_EQ(Ctl<TPanel>(*tool, "Pnl_GL")->Height(), 200);
+    EXPECT_EQ(tool->State().ViewHeight, 200u);
+    EXPECT_EQ(Ctl<TPanel>(*tool, "Pnl_Bottom")->Height(), design::kBottomCompact);  // only the view changed
+    EXPECT_FALSE(Timer(*tool, "Tim_Draw")->Enabled());                       // the resize's frame was drawn
 
     EXPECT_EQ(Play("activate\nwait 100"), "");
-    EXPECT_TRUE(form->Active());
-    EXPECT_TRUE(form->WasActive);
+    EXPECT_TRUE(tool->Form().Active());
     // The check timer (every 100 ms) sees the window come back: one frame at its next tick.
     EXPECT_EQ(Play("deactivate\nwait 100"), "");
-    EXPECT_FALSE(form->WasActive);
     int frames = Frames();
     EXPECT_EQ(Play("activate\nwait 49"), "");
     EXPECT_EQ(Frames(), frames);
@@ -453,7 +451,7 @@ TEST_F(Scripts, ResizeActivateWaitAndTick) {
     EXPECT_EQ(clock.Now(), 300);
 
     // A disabled timer's event still runs: each draw-timer tick is a frame.
-    ASSERT_FALSE(form->Tim_Draw->Enabled());
+    ASSERT_FALSE(Timer(*tool, "Tim_Draw")->Enabled());
     frames = Frames();
     EXPECT_EQ(Play("tick Tim_Draw 3\ntick Tim_Draw"), "");
     EXPECT_EQ(Frames(), frames + 4);
@@ -469,7 +467,7 @@ TEST_F(Scripts, SnapshotAndDumpWriteTheirFilesAndExpectReadsTheDump) {
                    "expect controls.Cmb_RBT1_Pos.Items.1 \"LP1-Ret(Up)\""),
               "");
     EXPECT_EQ(Slurp(png), "PNG 2x1");
-    EXPECT_EQ(Slurp(json), DumpForm(*form).Write());
+    EXPECT_EQ(Slurp(json), DumpForm(*tool).Write());
     EXPECT_EQ(printed, Slurp(json));
     // Quoted names for spaces; upper-case extensions.
     EXPECT_EQ(Play("snapshot \"" + File("my pose.PNG") + "\""), "");
@@ -484,34 +482,34 @@ TEST_F(Scripts, CheckingActsOnNothing) {
         "click Chk_DrawFloor\ncolor Shp_Color_Back 0xFF\nmouse down 1 1\nmouse move 50 50\nresize 100 100\n"
         "deactivate\nwait 500\ntick Tim_Draw 5\nsnapshot " + File("a.png") + "\ndump " + File("a.json") +
         "\ndump\nexpect state.Zoom 99\n";
-    form->SetActive(true);
-    const std::string before = DumpForm(*form).Write();
+    tool->Form().SetActive(true);
+    const std::string before = DumpForm(*tool).Write();
     EXPECT_EQ(Check(script), "");
-    EXPECT_EQ(DumpForm(*form).Write(), before);
+    EXPECT_EQ(DumpForm(*tool).Write(), before);
     EXPECT_EQ(clock.Now(), 0);
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(fs::is_empty(dir));
-    EXPECT_FALSE(form->ColorDialog1->Answer);
+    EXPECT_FALSE(tool->ColorDialog().Answer);
 }
 
 // A script's wait hands the time to the front end and goes on where it stopped.
 TEST_F(Scripts, RunStopsAtEachWaitAndGoesOnFromThere) {
-    ScriptRunner runner(*form, "set Tkb_Zoom 0\nwait 30\n\nset Tkb_Zoom 10\nwait 0\nfrob\nset Tkb_Zoom 20");
+    ScriptRunner runner(*tool, "set Tkb_Zoom 0\nwait 30\n\nset Tkb_Zoom 10\nwait 0\nfrob\nset Tkb_Zoom 20");
     ScriptStep s = runner.Run();
     EXPECT_EQ(s.What, ScriptStep::Wait);
     EXPECT_EQ(s.Line, 2);
     EXPECT_EQ(s.WaitMs, 30);
-    EXPECT_EQ(form->Tkb_Zoom->Position(), 0);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), 0);
     s = runner.Run();
     EXPECT_EQ(s.What, ScriptStep::Wait);
     EXPECT_EQ(s.Line, 5);
     EXPECT_EQ(s.WaitMs, 0);
-    EXPECT_EQ(form->Tkb_Zoom->Position(), 10);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), 10);
     s = runner.Run();
     EXPECT_EQ(s.What, ScriptStep::Failed);
     EXPECT_EQ(s.Line, 6);
     EXPECT_EQ(runner.Run().What, ScriptStep::Failed);  // stays stopped
-    EXPECT_EQ(form->Tkb_Zoom->Position(), 10);
+    EXPECT_EQ(Ctl<TTrackBar>(*tool, "Tkb_Zoom")->Position(), 10);
 }
 
 TEST(ScriptFile, ReadsWholeFilesAndRefusesWhatIsNoScript) {
@@ -541,7 +539,7 @@ TEST(ScriptFile, ReadsWholeFilesAndRefusesWhatIsNoScript) {
 // The dump
 //-----------------------------------------------------------------------------
 
-using Dump = FormFixture;
+using Dump = ToolFixture;
 
 std::string At(const Json& root, const std::string& path) {
     std::string error;
@@ -550,7 +548,7 @@ std::string At(const Json& root, const std::string& path) {
 }
 
 TEST_F(Dump, EveryNamedControlWithTheFieldsOfItsKind) {
-    const Json d = DumpForm(*form);
+    const Json d = DumpForm(*tool);
     struct Case {
         const char* path;
         const char* value;
@@ -592,26 +590,26 @@ TEST_F(Dump, EveryNamedControlWithTheFieldsOfItsKind) {
     for (const Case& c : cases) {
         EXPECT_EQ(At(d, c.path), c.value) << c.path;
     }
-    EXPECT_EQ(At(d, "frames"), std::to_string(form->FramesDrawn()));
+    EXPECT_EQ(At(d, "frames"), std::to_string(tool->FramesDrawn()));
     // Every named control and timer is there with its kind; the captions without a
     // name are not.
     const Json& controls = *d.Member("controls");
     std::size_t named = 0;
-    for (const auto& c : form->Components()) {
+    for (const auto& c : tool->Form().Components()) {
         if (c->Name().empty()) continue;
         ++named;
         const Json* entry = controls.Member(c->Name());
         ASSERT_NE(entry, nullptr) << c->Name();
         EXPECT_TRUE(entry->Member("kind") && entry->Member("Enabled") && entry->Member("Visible")) << c->Name();
     }
-    EXPECT_EQ(controls.AsObject().size(), 1 + named + form->Timers().size());
+    EXPECT_EQ(controls.AsObject().size(), 1 + named + tool->Timers().size());
     EXPECT_EQ(d.Member("lights")->AsArray().size(), 8u);
 }
 
 // Each field is given a value of its own; the dump must show each at its own path,
 // arrays indexed [robot][arm] and [FOUP][slot] as the state holds them.
 TEST_F(Dump, EveryStateAndLightFieldAtItsOwnPath) {
-    SceneState& s = form->State;
+    SceneState& s = const_cast<SceneState&>(tool->State());
     struct Field {
         const char* path;
         std::function<void(int)> set;
@@ -690,7 +688,7 @@ TEST_F(Dump, EveryStateAndLightFieldAtItsOwnPath) {
     LightTable[5].Enabled = true;
     LightTable[6].Spot = true;
 
-    const Json d = DumpForm(*form);
+    const Json d = DumpForm(*tool);
     value = 1000;
     for (const Field& f : fields) EXPECT_EQ(At(d, f.path), std::to_string(++value)) << f.path;
     struct Flag {

@@ -29,7 +29,8 @@ TEST(LongRun, TwentyFiveCyclesKeepEveryWaferAndFlatMemory) {
     FormEnvironment env;
     env.Timers = &clock;
     env.View = &surface;
-    TForm1 form(env);
+    Tool tool(env);
+    TForm1& form = tool.Panel();
     form.OnCreate(&form);
     form.OnShow(&form);
     clock.Advance(100);

@@ -8,7 +8,7 @@
 
 #include "motion/Teach.h"
 #include "scene/Frame.h"
-#include "tests/scene/FrameFixture.h"
+#include "tests/app/FrameFixture.h"
 #include "tests/scene/Snapshot.h"
 
 namespace {

@@ -31,12 +31,12 @@ struct ToolRecord {
     }
 };
 
-struct Tool {
+struct HandTool {
     ToolRecord s;
     std::array<bool, 2> plasma{};
 
     // The robot at a teach row, as picking it in its "Pos:" combo leaves the axes.
-    Tool& Pose(motion::Robot robot, int row) {
+    HandTool& Pose(motion::Robot robot, int row) {
         const int r = static_cast<int>(robot);
         const TeachPos& p = s.TeachTable[r][row];
         s.RbtR1[r] = p.R1 * 0.01f;
@@ -44,8 +44,8 @@ struct Tool {
         s.RbtX[r] = p.X * 0.001f;
         return *this;
     }
-    Tool& Atm(int row) { return Pose(motion::Robot::Atm, row); }
-    Tool& Vac(int row) { return Pose(motion::Robot::Vac, row); }
+    HandTool& Atm(int row) { return Pose(motion::Robot::Atm, row); }
+    HandTool& Vac(int row) { return Pose(motion::Robot::Vac, row); }
 
     track::Look Look() const {
         using namespace track;

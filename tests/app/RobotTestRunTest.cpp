@@ -1,5 +1,5 @@
-// The robot test: its start and stop, the eight phases of the ATM robot, the text bob,
-// and what each tick draws.
+// The robot test in the window: its start and stop, the text drawn where it bobs, what
+// each tick draws (its phases are the table of tests/motion).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,7 +8,7 @@
 
 namespace {
 
-struct RobotTestMotion : FormFixture {
+struct RobotTestRun : FormFixture {
     void SetUp() override {
         Start();
         clock.Advance(100);  // the redraw asked for by the show event
@@ -27,7 +27,7 @@ struct RobotTestMotion : FormFixture {
     }
 };
 
-TEST_F(RobotTestMotion, StartZeroesBothRobotsAndStopKeepsWhereItIs) {
+TEST_F(RobotTestRun, StartZeroesBothRobotsAndStopKeepsWhereItIs) {
     TForm1& f = *form;
     EXPECT_FALSE(f.Btn_RBT_Test->Visible());
     f.Cmb_RBT1_Pos->SelectAsUser(11);  // ALG-Ext(Up)
@@ -60,7 +60,7 @@ TEST_F(RobotTestMotion, StartZeroesBothRobotsAndStopKeepsWhereItIs) {
     EXPECT_EQ(f.State.RbtTestTick, 3);
 }
 
-TEST_F(RobotTestMotion, StartingWithTheAxesAtZeroDrawsOnlyForTheBoxesThatChange) {
+TEST_F(RobotTestRun, StartingWithTheAxesAtZeroDrawsOnlyForTheBoxesThatChange) {
     TForm1& f = *form;
     for (TTrackBar* bar : {f.Tkb_RBT1_R1Axis, f.Tkb_RBT2_R1Axis}) bar->SetPosition(0);  // the rest start at 0
     f.Chk_RBT2_R1_Wafer->SetChecked(true);
@@ -69,60 +69,13 @@ TEST_F(RobotTestMotion, StartingWithTheAxesAtZeroDrawsOnlyForTheBoxesThatChange)
     EXPECT_EQ(Frames(), frames + 1);
 }
 
-struct PoseCase {
-    int phase, k;
-    int r1, z, t, x;
-    bool wafer;
-};
-
-// ATM R1, Z, T, X and its wafer box after the tick (phase, k), through one whole cycle
-// and into the next. The VAC robot never moves.
-TEST_F(RobotTestMotion, PhasesDriveTheAtmRobotRoundItsCycle) {
-    const PoseCase cases[] = {
-        {0, 0, 0, 0, 0, 0, false},       {0, 3, 30, 0, 0, 0, false},     {0, 10, 100, 0, 0, 0, false},
-        {1, 5, 100, 100, 0, 0, false},   {1, 10, 100, 200, 0, 0, false}, {2, 0, 100, 200, 0, 0, true},
-        {2, 7, 30, 200, 0, 0, true},     {3, 5, 0, 200, 900, 100, true}, {3, 10, 0, 200, 1800, 200, true},
-        {4, 4, 40, 200, 1800, 200, true}, {5, 10, 100, 0, 1800, 200, true}, {6, 0, 100, 0, 1800, 200, false},
-        {6, 10, 0, 0, 1800, 200, false}, {7, 5, 0, 0, 900, 100, false},  {7, 10, 0, 0, 0, 0, false},
-    };
-    Click();
-    int phase = 0, k = 0;
-    size_t next = 0;
-    for (int tick = 0; tick < 8 * 11 + 2; ++tick) {
-        Tick();
-        ASSERT_EQ(Vac(), (std::array<int, 5>{})) << "phase " << phase << " k " << k;
-        EXPECT_EQ(form->Tkb_RBT1_R2Axis->Position(), 0);
-        if (next < std::size(cases) && cases[next].phase == phase && cases[next].k == k) {
-            const PoseCase& c = cases[next++];
-            const std::array<int, 4> want = {c.r1, c.z, c.t, c.x};
-            const std::array<int, 4> got = {form->Tkb_RBT1_R1Axis->Position(), form->Tkb_RBT1_ZAxis->Position(),
-                                            form->Tkb_RBT1_TAxis->Position(), form->Tkb_RBT1_XAxis->Position()};
-            EXPECT_EQ(got, want) << "phase " << phase << " k " << k;
-            EXPECT_EQ(form->Chk_RBT1_R1_Wafer->Checked(), c.wafer) << "phase " << phase << " k " << k;
-        }
-        if (++k > 10) {
-            k = 0;
-            phase = (phase + 1) % 8;
-        }
-    }
-    EXPECT_EQ(next, std::size(cases));
-    // Round again: phase 0, tick 2 is next.
-    EXPECT_EQ(form->State.RbtTestPhase, 0);
-    EXPECT_EQ(form->State.RbtTestTick, 2);
-    EXPECT_EQ(form->Tkb_RBT1_R1Axis->Position(), 10);
-}
-
-TEST_F(RobotTestMotion, TheTextBobsOnceAPhase) {
-    const float expected[] = {0.0f, 0.005878f, 0.009511f, 0.009511f, 0.005878f, 0.0f,
-                              -0.005878f, -0.009511f, -0.009511f, -0.005878f, 0.0f};
+// The bob itself is the robot test's table (tests/motion); the window draws the text at
+// its slider height plus the bob of the moment.
+TEST_F(RobotTestRun, TheTextIsDrawnWhereItBobs) {
     form->Chk_Text_Vibrate->SetChecked(true);
     Click();
-    for (int phase = 0; phase < 2; ++phase) {
-        for (int k = 0; k <= 10; ++k) {
-            Tick();
-            EXPECT_NEAR(form->State.TextVibrateOffset, expected[k], 1e-6) << "k " << k;
-        }
-    }
+    for (int k = 0; k <= 2; ++k) Tick();
+    ASSERT_NE(form->State.TextVibrateOffset, 0.0f);
     // The text is drawn at its slider height plus the offset of the moment.
     form->ReadControls();
     EXPECT_NEAR(form->State.Text.PosZ, form->Tkb_Text_Z->Position() * 0.01f + form->State.TextVibrateOffset, 1e-6);
@@ -134,7 +87,7 @@ TEST_F(RobotTestMotion, TheTextBobsOnceAPhase) {
 // Each bar that moves draws through its handler; a phase's first tick repeats where the
 // last one ended and draws nothing for its bars. The wafer box, set on every tick of its
 // phase, draws only when it changes.
-TEST_F(RobotTestMotion, EachTickDrawsOncePerMovedBar) {
+TEST_F(RobotTestRun, EachTickDrawsOncePerMovedBar) {
     Click();
     const int perPhase[8][2] = {{0, 10}, {1, 10}, {2, 11}, {3, 20}, {4, 10}, {5, 10}, {6, 11}, {7, 20}};
     for (const auto& p : perPhase) {
@@ -144,7 +97,7 @@ TEST_F(RobotTestMotion, EachTickDrawsOncePerMovedBar) {
     }
 }
 
-TEST_F(RobotTestMotion, RotateTurnsTheViewOnTheTestTimerToo) {
+TEST_F(RobotTestRun, RotateTurnsTheViewOnTheTestTimerToo) {
     form->Chk_RBT_Test_Rotate->Toggle();
     form->Tkb_Z_Angle->SetPosition(3595);
     Click();

@@ -14,19 +14,22 @@
 
 struct FrameFixture : ::testing::Test {
     EglSurface surface{598, 300};
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Tool> tool;
+    TForm1* form = nullptr;  // the tool's panel
     RgbaImage image;  // the last frame drawn by Draw()
 
     void SetUp() override {
         FormEnvironment env;
         env.View = &surface;
-        form = std::make_unique<TForm1>(env);
-        form->OnCreate(form.get());
+        tool = std::make_unique<Tool>(env);
+        form = &tool->Panel();
+        form->OnCreate(form);
         ASSERT_TRUE(surface.MakeCurrent()) << surface.Error();
-        form->OnShow(form.get());  // the compact layout: the view is 598 x 300
+        form->OnShow(form);  // the compact layout: the view is 598 x 300
         ASSERT_EQ(form->State.ViewHeight, 300u);
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override { tool.reset();
+        form = nullptr; }
 
     void LightsOff() {
         form->Chk_Light1->SetChecked(false);
