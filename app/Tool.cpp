@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "app/Form1.h"
-#include "app/Playback.h"
 
 namespace {
 
@@ -146,26 +145,6 @@ std::string Tool::Apply(std::span<const ControlChange> changes) {
         }
     });
     return {};
-}
-
-ToolSnapshot Tool::Snapshot() const {
-    const SceneState& s = core_->State;
-    ToolSnapshot snap;
-    for (int r = 0; r < 2; ++r) snap.Robots[r] = {s.RbtR1[r], s.RbtR2[r], s.RbtZ[r], s.RbtT[r], s.RbtX[r]};
-    snap.Look = LookNow();
-    const track::Tracker& wafers = core_->Monitor.Wafers();
-    for (track::Place p = 0; p < track::kPlaces; ++p)
-        if (const int w = wafers.WaferAt(p); w >= 0) snap.WaferIds[p] = wafers.Wafers()[w].Id;
-    snap.Running = s.AnimRunning;
-    snap.Paused = playback::Paused(*this);
-    snap.RobotTest = s.RbtTestRunning;
-    snap.Step = s.AnimStep;
-    snap.Tick = s.AnimTick;
-    snap.Slot = s.AnimSlot;
-    snap.Ticks = core_->Monitor.Tick();
-    snap.FramesDrawn = core_->FramesDrawn;
-    snap.FramesPresented = core_->FramesPresented;
-    return snap;
 }
 
 //-----------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 //
 // [SECTION] Construction
 // [SECTION] Controls by name
-// [SECTION] The hooks of a remote client: one batch, one event; a snapshot
+// [SECTION] The hook of a remote client: one batch, one event (a snapshot: app/Snapshot.h)
 // [SECTION] State and frames
 // [SECTION] Tracking and the overlay
 #pragma once
@@ -43,22 +43,6 @@ struct ToolCore;
 struct ControlChange {
     std::string Control;  // its name, as the panel names it
     std::variant<std::int64_t, bool, std::string> Value;
-};
-
-// The tool as one consistent record, for a reader outside the process (a link's
-// publisher): the robots' axes in scene units, the look (wafers, FOUPs, valves, pins,
-// plasma, where each arm reaches), the wafer in each place, and where the run stands.
-struct ToolSnapshot {
-    struct Robot {
-        float R1 = 0, R2 = 0, Z = 0, T = 0, X = 0;  // full extensions, model units, degrees, scene units
-    };
-    std::array<Robot, 2> Robots{};  // ATM, VAC
-    track::Look Look{};
-    std::array<std::string, track::kPlaces> WaferIds{};  // "" where no wafer lies
-    bool Running = false, Paused = false, RobotTest = false;
-    std::int32_t Step = 0, Tick = 0, Slot = 0;  // the transfer's table row, its tick, the FOUP slot served
-    std::int64_t Ticks = 0;                     // animation ticks the monitor has seen
-    int FramesDrawn = 0, FramesPresented = 0;
 };
 
 class Tool {
@@ -96,7 +80,6 @@ public:
     // "" when applied, otherwise what is wrong, naming the change. Frames are presented
     // as after any event (PresentPending).
     std::string Apply(std::span<const ControlChange> changes);
-    ToolSnapshot Snapshot() const;
 
     //-------------------------------------------------------------------------
     // [SECTION] State and frames

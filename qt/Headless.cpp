@@ -67,12 +67,9 @@ public:
     // The tool's window created and shown as a window system would.
     void Start(Tool& tool) {
         tool_ = &tool;
-        StartForm(tool.Form());
-    }
-
-protected:
-    void FormCreated(TForm& form) override {
-        Tool& f = *tool_;
+        CreateForm(tool.Form());
+        Tool& f = tool;
+        TForm& form = tool.Form();
         TPanel* view = &f.ViewPanel();
         // Observers hear of a new size before the panel's resize event runs.
         view->Observer = [this, view](TControl&, Prop what) {

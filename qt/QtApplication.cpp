@@ -36,19 +36,15 @@ QtApplication::~QtApplication() {
 
 void QtApplication::Run() { QApplication::exec(); }
 
-void QtApplication::StartTool(Tool& tool) {
-    tool_ = &tool;
-    StartForm(tool.Form());
-}
-
 // The program has one tool; its window is the main window.
-void QtApplication::FormCreated(TForm&) {
-    if (window_ || !tool_) return;
-    window_ = std::make_unique<MainWindow>(*tool_, view_);
-    tool_->ColorDialog().Answer = [w = window_.get()](TColorDialog& d) { return AskColor(d, w); };
+void QtApplication::StartTool(Tool& tool) {
+    if (window_) return;
+    CreateForm(tool.Form());
+    window_ = std::make_unique<MainWindow>(tool, view_);
+    tool.ColorDialog().Answer = [w = window_.get()](TColorDialog& d) { return AskColor(d, w); };
     window_->OnClosed = [this] {
         if (OnMainFormClosed) OnMainFormClosed();
     };
     window_->show();
-    AttachTracking(*window_, *tool_);  // the Wafers and Events panels, the interlock line
+    AttachTracking(*window_, tool);  // the Wafers and Events panels, the interlock line
 }

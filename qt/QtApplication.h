@@ -23,11 +23,7 @@ public:
 
     std::function<void()> OnMainFormClosed;  // the main form closed: end the program
 
-protected:
-    void FormCreated(TForm& form) override;  // builds and shows the main window
-
 private:
     GLView* view_;
-    Tool* tool_ = nullptr;
     std::unique_ptr<MainWindow> window_;
 };

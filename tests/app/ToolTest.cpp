@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Snapshot.h"
 #include "app/Tool.h"
 #include "gl/EglSurface.h"
 
@@ -102,7 +103,7 @@ TEST_F(ToolCoreTest, ASwatchIsSetAsItsDialogWouldSetIt) {
 TEST_F(ToolCoreTest, ASnapshotHoldsTheToolAsItStands) {
     tool->Find<TButton>("Btn_AnimationStart")->Click();
     for (int i = 0; i < 40; ++i) clock.Advance(tool->FindTimer("Tim_Animation")->Interval());
-    const ToolSnapshot s = tool->Snapshot();
+    const ToolSnapshot s = SnapshotOf(*tool);
     EXPECT_TRUE(s.Running);
     EXPECT_FALSE(s.Paused);
     EXPECT_EQ(s.Step, tool->State().AnimStep);
