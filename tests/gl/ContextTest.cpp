@@ -9,6 +9,7 @@
 
 #include "gl/Context.h"
 #include "gl/EglSurface.h"
+#include "gl/State.h"
 
 namespace {
 
@@ -134,6 +135,68 @@ TEST_F(OffScreen, ReleaseEndsTheContext) {
     EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
     EXPECT_FALSE(surface.MakeCurrent());
     GLResize(598, 300, true);  // after release: nothing happens, nothing breaks
+}
+
+// A frame drawn under a record kept from earlier: the context holds the clear colour,
+// projection and lights of then and the values carried now, sent or only noted; afterwards the setup,
+// lights and table of now come back, and what the frame carries on and its sends stay.
+TEST(Records, AReplayDrawsUnderThenAndPutsNowBack) {
+    EglSurface surface{64, 48};
+    GLInit(&surface, 0x000000);
+    ASSERT_EQ(GLCurrentSurface(), &surface) << surface.Error();
+    LightTable = {};
+    GLResize(64, 48, false);
+    SetLightPos(0, 1, 2, 3, 1);
+    SetLightEnabled(0, true);
+    const GLState then = GL();
+
+    GLSetBackColor(0x0000FF);
+    GLResize(64, 48, true);
+    glTranslatef(10, 0, 0);
+    SetLightColor(0, 0xFFFFFF, 1, 1);  // sent again, under the new model-view
+    surface.Release();
+    SetColor(0x00FFFF);  // a frame walked with no context current: noted, never sent
+    ASSERT_TRUE(surface.MakeCurrent());
+    const GLState now = GL();
+    auto lightX = [] {
+        std::array<float, 4> p{};
+        glGetLightfv(GL_LIGHT0, GL_POSITION, p.data());
+        return p[0];
+    };
+    auto clearRed = [] {
+        std::array<float, 4> c{};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, c.data());
+        return c[0];
+    };
+    {
+        const GLReplay under(then);
+        EXPECT_TRUE(LightTable == then.Lights);
+        EXPECT_EQ(clearRed(), 0.0f);
+        EXPECT_NEAR(Projection()[11], -1.0, 1e-6) << "then's perspective";
+        EXPECT_NEAR(lightX(), 1.0f, 1e-5) << "then's lights, under then's model-view";
+        std::array<float, 4> c{};
+        glGetFloatv(GL_CURRENT_COLOR, c.data());
+        EXPECT_EQ(c, (std::array<float, 4>{1, 1, 0, 1})) << "the colour the frame walked noted";
+        SetColor(0xFF0000);  // the frame's own drawing
+        ApplyLights();
+    }
+    EXPECT_TRUE(LightTable == now.Lights);
+    EXPECT_EQ(GL().Setup, now.Setup);
+    EXPECT_EQ(clearRed(), 1.0f);
+    EXPECT_NEAR(Projection()[11], 0.0, 1e-6) << "now's ortho";
+    EXPECT_NEAR(lightX(), 11.0f, 1e-5) << "now's lights";
+    EXPECT_EQ(GL().Carried.Color, (std::array<float, 4>{0, 0, 1, 1})) << "what the frame carries on stays";
+    EXPECT_EQ(LightTableSends(), now.Sends + 1);
+
+    surface.Release();  // a frame walked: no context, only the table is then's
+    {
+        const GLReplay under(then);
+        EXPECT_TRUE(LightTable == then.Lights);
+        EXPECT_EQ(GL().Setup, now.Setup);
+    }
+    EXPECT_TRUE(LightTable == now.Lights);
+    LightTable = {};
+    GLRelease(&surface);
 }
 
 }  // namespace
