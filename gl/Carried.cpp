@@ -2,19 +2,20 @@
 
 #include <GL/gl.h>
 
-CarriedState Carried;
+#include "gl/State.h"
 
-void ResetCarried() { Carried = CarriedState{}; }
+void ResetCarried() { GL().Carried = CarriedState{}; }
 
 void SendCarried() {
-    glNormal3f(Carried.Normal[0], Carried.Normal[1], Carried.Normal[2]);
-    glColor4f(Carried.Color[0], Carried.Color[1], Carried.Color[2], Carried.Color[3]);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, Carried.Diffuse.data());
-    glLineWidth(Carried.LineWidth);
+    const CarriedState& c = GL().Carried;
+    glNormal3f(c.Normal[0], c.Normal[1], c.Normal[2]);
+    glColor4f(c.Color[0], c.Color[1], c.Color[2], c.Color[3]);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c.Diffuse.data());
+    glLineWidth(c.LineWidth);
 }
 
 void SetLineWidth(float width) {
     if (width <= 0) return;  // OpenGL refuses it and keeps the width it has
-    Carried.LineWidth = width;
+    GL().Carried.LineWidth = width;
     glLineWidth(width);
 }

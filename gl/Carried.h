@@ -19,8 +19,7 @@ struct CarriedState {
     friend bool operator==(const CarriedState&, const CarriedState&) = default;
 };
 
-extern CarriedState Carried;  // a new context's values until GLInit's context draws
-
+// The notes are the Carried field of the record in place (gl/State.h).
 void ResetCarried();   // a new context: OpenGL's initial values
 void SendCarried();    // the noted values into the current context
 void SetLineWidth(float width);  // glLineWidth, noted; a width of 0 or less changes nothing, as in OpenGL

@@ -3,15 +3,9 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "gl/Carried.h"
-#include "gl/Lights.h"
+#include "gl/State.h"
 
-namespace {
-Surface* gSurface = nullptr;  // set by GLInit, cleared by GLRelease
-ContextSetup gSetup;          // what the context holds of it
-}
-
-Surface* GLCurrentSurface() { return gSurface; }
+Surface* GLCurrentSurface() { return GL().View; }
 
 // With no context current every OpenGL call goes to a stub that does nothing, so a
 // query that leaves its answer unwritten tells that none is.
@@ -23,8 +17,8 @@ bool GLIsCurrent() {
 
 void GLInit(Surface* surface, TColor background) {
     if (!surface || !surface->CreateContext() || !surface->MakeCurrent()) return;
-    gSurface = surface;
-    gSetup = {};
+    GL().View = surface;
+    GL().Setup = {};
     ResetCarried();
     ForgetSentLights();
     GLSetBackColor(background);
@@ -40,14 +34,16 @@ void GLInit(Surface* surface, TColor background) {
 }
 
 void GLSetBackColor(TColor background) {
-    if (!gSurface || !gSurface->MakeCurrent()) return;
+    GLState& gl = GL();
+    if (!gl.View || !gl.View->MakeCurrent()) return;
     const Vec3f c = ColorToVec3(background);
     glClearColor(c.r, c.g, c.b, 0.0f);
-    gSetup.Background = background;
+    gl.Setup.Background = background;
 }
 
 void GLResize(int width, int height, bool ortho) {
-    if (!gSurface || !gSurface->MakeCurrent()) return;
+    GLState& gl = GL();
+    if (!gl.View || !gl.View->MakeCurrent()) return;
     // A view of height 0 would leave the aspect undefined: it is taken as height 1.
     const float aspect = static_cast<float>(static_cast<double>(width) / (height > 0 ? height : 1));
     glViewport(0, 0, width, height);
@@ -59,26 +55,28 @@ void GLResize(int width, int height, bool ortho) {
         gluPerspective(15.0, aspect, 1.0, 100.0);  // vertical field of view in degrees, near, far
     }
     glMatrixMode(GL_MODELVIEW);
-    gSetup.Width = width;
-    gSetup.Height = height;
-    gSetup.Ortho = ortho;
-    gSetup.Sized = true;
+    gl.Setup.Width = width;
+    gl.Setup.Height = height;
+    gl.Setup.Ortho = ortho;
+    gl.Setup.Sized = true;
 }
 
 void GLRelease(Surface* surface) {
-    if (!gSurface || surface != gSurface) return;
-    gSurface->Release();
-    gSurface->DestroyContext();
-    gSurface = nullptr;
-    gSetup = {};
+    GLState& gl = GL();
+    if (!gl.View || surface != gl.View) return;
+    gl.View->Release();
+    gl.View->DestroyContext();
+    gl.View = nullptr;
+    gl.Setup = {};
 }
 
-const ContextSetup& GLSetup() { return gSetup; }
+const ContextSetup& GLSetup() { return GL().Setup; }
 
 // Before its first resize the context has the identity projection; no frame is drawn
 // then (the window resizes right after GLInit), so a setup without a size is left alone.
 void GLRestoreSetup(const ContextSetup& s) {
-    if (s.Background != gSetup.Background) GLSetBackColor(s.Background);
-    if (s.Sized && (s.Width != gSetup.Width || s.Height != gSetup.Height || s.Ortho != gSetup.Ortho || !gSetup.Sized))
+    const ContextSetup& now = GL().Setup;
+    if (s.Background != now.Background) GLSetBackColor(s.Background);
+    if (s.Sized && (s.Width != now.Width || s.Height != now.Height || s.Ortho != now.Ortho || !now.Sized))
         GLResize(s.Width, s.Height, s.Ortho);
 }

@@ -1,4 +1,5 @@
-// The one rendering context of the drawing library, on the view's surface.
+// The rendering context of the drawing library, on the view's surface: the one of the
+// record in place (gl/State.h); a second surface's context has a record of its own.
 // Until GLInit (and after GLRelease) every function here does nothing.
 #pragma once
 

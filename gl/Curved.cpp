@@ -9,6 +9,7 @@
 
 #include "gl/Emit.h"
 #include "gl/Lights.h"
+#include "gl/State.h"
 #include "gl/Texture.h"
 
 //-----------------------------------------------------------------------------
@@ -57,7 +58,7 @@ std::array<float, 3> AnglesNormal(float ax, float ay, float az) {
 namespace {
 
 void SendNormal(const std::array<float, 3>& n) {
-    Carried.Normal = n;
+    GL().Carried.Normal = n;
     glNormal3f(n[0], n[1], n[2]);
 }
 

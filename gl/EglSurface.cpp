@@ -64,12 +64,15 @@ bool EglSurface::MakeBuffer() {
     return true;
 }
 
+// Every surface of the program gets the same display (EGL gives one per platform), so
+// it stays initialised: terminating it would end the other surfaces' contexts too. For
+// the same reason a context of another surface that is current stays current.
 void EglSurface::DestroyContext() {
     if (!display_) return;
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context_ && eglGetCurrentContext() == context_)
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (buffer_) eglDestroySurface(display_, buffer_);
     if (context_) eglDestroyContext(display_, context_);
-    eglTerminate(display_);
     buffer_ = context_ = config_ = display_ = nullptr;
 }
 

@@ -4,12 +4,12 @@
 
 #include <GL/gl.h>
 
-#include "gl/Carried.h"
 #include "gl/Shape.h"
+#include "gl/State.h"
 
 inline void SceneVertex(float x, float y, float h) { glVertex3f(x, h, y); }
 inline void SceneNormal(float x, float y, float h) {
-    Carried.Normal = {x, h, y};
+    GL().Carried.Normal = {x, h, y};
     glNormal3f(x, h, y);
 }
 inline void SceneTranslate(float x, float y, float h) { glTranslatef(x, h, y); }

@@ -6,38 +6,35 @@
 #include <cmath>
 #include <limits>
 
-#include "gl/Carried.h"
 #include "gl/Shape.h"
-
-LightTableT LightTable{};
+#include "gl/State.h"
 
 namespace {
-std::uint64_t sends = 0;  // a plain count: one add per send costs nothing beside the send
-int holds = 0;             // open LightSendHolds
-bool heldSend = false;     // a setter ran inside them
 
-LightParam* Slot(int slot) { return slot >= 0 && slot < kLightSlots ? &LightTable[slot] : nullptr; }
+LightParam* Slot(int slot) { return slot >= 0 && slot < kLightSlots ? &GL().Lights[slot] : nullptr; }
 
 void Send() {
-    if (holds > 0) {
-        heldSend = true;
+    GLState& gl = GL();
+    if (gl.Holds > 0) {
+        gl.HeldSend = true;
     } else {
         ApplyLights();
     }
 }
 }  // namespace
 
-LightSendHold::LightSendHold() { ++holds; }
+LightSendHold::LightSendHold() { ++GL().Holds; }
 
 LightSendHold::~LightSendHold() {
-    if (--holds == 0 && heldSend) {
-        heldSend = false;
+    GLState& gl = GL();
+    if (--gl.Holds == 0 && gl.HeldSend) {
+        gl.HeldSend = false;
         ApplyLights();
     }
 }
 
 bool AnyLightEnabled() {
-    for (const LightParam& l : LightTable) {
+    for (const LightParam& l : GL().Lights) {
         if (l.Enabled) return true;
     }
     return false;
@@ -80,11 +77,9 @@ void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff,
     l->SpotExponent = exponent;
 }
 
-std::uint64_t LightTableSends() { return sends; }
+std::uint64_t LightTableSends() { return GL().Sends; }
 
 namespace {
-
-SentLights sent;
 
 void SendTable(const LightTableT& table) {
     if (std::none_of(table.begin(), table.end(), [](const LightParam& l) { return l.Enabled; })) {
@@ -125,22 +120,23 @@ void SendTable(const LightTableT& table) {
 }  // namespace
 
 void ApplyLights() {
-    ++sends;
+    GLState& gl = GL();
+    ++gl.Sends;  // a plain count: one add per send costs nothing beside the send
     // The model-view read first: with no context current the query writes nothing, and
     // the send goes nowhere, so the context's lights stay as they were.
     std::array<float, 16> modelView;
     modelView[0] = std::numeric_limits<float>::quiet_NaN();
     glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
-    SendTable(LightTable);
+    SendTable(gl.Lights);
     if (std::isnan(modelView[0])) return;
-    sent.Table = LightTable;
-    sent.ModelView = modelView;
-    sent.Sent = true;
+    gl.Sent.Table = gl.Lights;
+    gl.Sent.ModelView = modelView;
+    gl.Sent.Sent = true;
 }
 
-const SentLights& LightsSent() { return sent; }
+const SentLights& LightsSent() { return GL().Sent; }
 
-void ForgetSentLights() { sent = {}; }
+void ForgetSentLights() { GL().Sent = {}; }
 
 void SendLightsAgain(const SentLights& s) {
     if (!s.Sent) return;  // the context's first lights cannot be unsent; no frame is drawn before them
@@ -148,19 +144,19 @@ void SendLightsAgain(const SentLights& s) {
     glLoadMatrixf(s.ModelView.data());
     SendTable(s.Table);
     glPopMatrix();
-    sent = s;
+    GL().Sent = s;
 }
 
 void SetColor(TColor c) {
     const Vec3f v = ColorToVec3(c);
-    Carried.Color = {v.r, v.g, v.b, 1.0f};
+    GL().Carried.Color = {v.r, v.g, v.b, 1.0f};
     glColor3f(v.r, v.g, v.b);
 }
 
 void SetMaterial(TColor c, float alpha) {
     const Vec3f v = ColorToVec3(c);
     const GLfloat diffuse[] = {v.r, v.g, v.b, alpha};
-    Carried.Diffuse = {v.r, v.g, v.b, alpha};
+    GL().Carried.Diffuse = {v.r, v.g, v.b, alpha};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
 }
 

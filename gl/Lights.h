@@ -24,7 +24,7 @@ struct LightParam {
 constexpr int kLightSlots = 8;
 using LightTableT = std::array<LightParam, kLightSlots>;
 
-extern LightTableT LightTable;  // all zero at start: every slot off, black, no spot
+extern LightTableT& LightTable;  // the table of the record in place (gl/State.h)
 
 struct ShapeParam;
 
@@ -36,7 +36,7 @@ void SetLightPos(int slot, float x, float y, float z, float w);          // scen
 void SetLightColor(int slot, TColor color, float ambient, float diffuse);
 void SetLightSpot(int slot, bool on, float dx, float dy, float dz, float cutoff, float exponent);  // not sent
 void ApplyLights();  // sends the table to the current context, positions under the current model-view
-std::uint64_t LightTableSends();  // ApplyLights calls so far, for the frame benchmark
+std::uint64_t LightTableSends();  // ApplyLights calls under the record so far, for the frame benchmark
 
 // The last table the context received and the model-view it was sent under (positions
 // and spot directions are fixed by it). Text drawn before a frame sends its own table

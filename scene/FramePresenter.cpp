@@ -2,27 +2,7 @@
 
 #include <GL/gl.h>
 
-#include <utility>
-
-#include "gl/Carried.h"
 #include "scene/Frame.h"
-
-namespace {
-
-// The frame's own light table in the global one for as long as it is drawn or walked:
-// the drawing library reads the table to choose between material and plain colour.
-class TableSwap {
-public:
-    explicit TableSwap(const LightTableT& frame) : saved_(LightTable) { LightTable = frame; }
-    ~TableSwap() { LightTable = saved_; }
-    TableSwap(const TableSwap&) = delete;
-    TableSwap& operator=(const TableSwap&) = delete;
-
-private:
-    LightTableT saved_;
-};
-
-}  // namespace
 
 FramePresenter::FramePresenter() : kept_(std::make_unique<Kept>()) {}
 FramePresenter::~FramePresenter() = default;
@@ -31,7 +11,7 @@ void FramePresenter::Walk(const Kept& frame, Surface* view) {
     const bool wasCurrent = GLIsCurrent();
     if (wasCurrent) view->Release();
     {
-        const TableSwap table(frame.Lights);
+        const GLReplay under(frame.Then);  // no context current: only the frame's light table
         DrawFrame(frame.State);
     }
     if (wasCurrent) view->MakeCurrent();
@@ -43,9 +23,7 @@ bool FramePresenter::Ask(const SceneState& s, Surface* view, const Overlay& over
     Kept& k = *kept_;
     k.State = s;
     k.Over = overlay;
-    k.Lights = LightTable;
-    k.Setup = GLSetup();
-    k.LightsHeld = LightsSent();
+    k.Then = GL();
     k.ViewWidth = view->Width();
     k.ViewHeight = view->Height();
     SetFrameView(s);
@@ -65,20 +43,13 @@ bool FramePresenter::Present(Surface* view) {
     }
     const bool wasCurrent = GLIsCurrent();
     if (!view->MakeCurrent()) return false;
-    const ContextSetup setupNow = GLSetup();
-    const SentLights lightsNow = LightsSent();
-    GLRestoreSetup(k.Setup);
-    if (!(LightsSent() == k.LightsHeld)) SendLightsAgain(k.LightsHeld);
-    SendCarried();
     {
-        const TableSwap table(k.Lights);
+        const GLReplay under(k.Then);
         DrawFrame(k.State);
         DrawOverlay(k.State, k.Over);
+        glFlush();
+        view->Present();
     }
-    glFlush();
-    view->Present();
-    GLRestoreSetup(setupNow);
-    if (!(LightsSent() == lightsNow)) SendLightsAgain(lightsNow);
     if (!wasCurrent) view->Release();
     return true;
 }

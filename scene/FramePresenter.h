@@ -10,17 +10,16 @@
 // - a frame that will never be drawn, because another was asked for after it, is walked
 //   with no context current: its OpenGL calls go nowhere, and the values it would have
 //   carried into the next frame (gl/Carried.h) are noted;
-// - the frame kept for the end of the event keeps its scene state, the light table, the
-//   context setup (gl/Context.h) and the lights the context held (gl/Lights.h) as they
-//   were when it was asked for; it is drawn under them, and the setup and lights of the
-//   moment are put back after it. The overlay over it leaves the context as it found it,
-//   so a frame walked needs none.
+// - the frame kept for the end of the event keeps its scene state and a copy of the
+//   drawing library's record (gl/State.h: the light table, the context setup and the
+//   lights the context held) as they were when it was asked for; it is drawn under that
+//   copy (GLReplay), which puts the setup and lights of the moment back after it. The
+//   overlay over it leaves the context as it found it, so a frame walked needs none.
 #pragma once
 
 #include <memory>
 
-#include "gl/Context.h"
-#include "gl/Lights.h"
+#include "gl/State.h"
 #include "gl/Surface.h"
 #include "scene/Overlay.h"
 #include "scene/SceneState.h"
@@ -45,10 +44,8 @@ public:
 private:
     struct Kept {
         SceneState State;
-        Overlay Over;           // drawn over the frame; it puts back every state it touches
-        LightTableT Lights;
-        ContextSetup Setup;     // as the frame was asked for
-        SentLights LightsHeld;  // the lights the context held as the frame began
+        Overlay Over;  // drawn over the frame; it puts back every state it touches
+        GLState Then;  // the drawing library's record as the frame was asked for
         int ViewWidth = 0, ViewHeight = 0;
     };
     void Walk(const Kept& frame, Surface* view);  // with no context current, as the view had it after

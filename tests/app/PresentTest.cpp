@@ -14,8 +14,12 @@
 #include "app/Form1.h"
 #include "gl/EglSurface.h"
 #include "gl/Lights.h"
+#include "gl/Shape.h"
+#include "gl/State.h"
 #include "gl/Texture.h"
+#include "scene/Frame.h"
 #include "scene/Layout.h"
+#include "tests/scene/SceneFixture.h"
 #include "tests/scene/Snapshot.h"
 
 namespace {
@@ -302,6 +306,97 @@ TEST(PresentOncePerEvent, EachEventLeavesThePictureDrawingEveryFrameLeft) {
             }
         }
         EXPECT_GT(several, 0) << "no event asked for several frames";
+    }
+}
+
+// A picture for somewhere else: a tool of its own, lit by a light of its own, with a
+// plate in front of it, drawn into a second surface with a record of its own. It ends on
+// another normal, material and light table than the window's frames do.
+struct Elsewhere {
+    EglSurface surface{160, 100};
+    GLState record;
+    void Draw() {
+        const GLStateSwap use(record);
+        if (!GLCurrentSurface()) {
+            GLInit(&surface, 0x808080);
+            GLResize(surface.Width(), surface.Height(), false);
+            SetLightColor(5, 0x80FFFF, 0.4f, 1.0f);  // a slot the window leaves off
+            SetLightPos(5, -3.0f, 2.0f, 4.0f, 1.0f);
+            SetLightEnabled(5, true);
+        }
+        ASSERT_TRUE(surface.MakeCurrent());
+        SceneState s = StartState();
+        s.Zoom = -2.5f;
+        s.XAngle = 30;
+        s.Alpha = 0.6f;
+        DrawFrame(s);
+        ShapeParam plate;
+        InitShapes(&plate, 1);
+        plate.Direction = 3;  // facing the eye
+        plate.PosY = -1.5f;
+        plate.SizeX = 0.5f;
+        plate.SizeZ = 0.2f;
+        plate.FillColor = 0x2040C0;
+        DrawPlane(plate);
+        glFlush();
+        surface.Present();
+        surface.Release();
+    }
+};
+
+std::vector<Seen> DriveWithPicturesElsewhere(Presenting mode, Elsewhere* elsewhere) {
+    auto away = [elsewhere] {
+        if (elsewhere) elsewhere->Draw();
+    };
+    Run r(mode);
+    r.Event("text", [&] { r.form->Chk_DrawText->Toggle(); });
+    r.Event("lock", [&] { r.form->Chk_TextDir_Lock->Toggle(); });
+    r.Event("zoom, then a picture elsewhere", [&] {
+        r.form->Tkb_Zoom->SetPosition(-150);
+        away();
+    });
+    r.Event("read back", [&] { r.view.Egl().ReadPixels(); });  // the view stays current
+    r.Event("a picture elsewhere, then light 2 off", [&] {
+        away();
+        r.form->Chk_Light2->Toggle();
+    });
+    r.Event("a picture elsewhere alone", away);
+    r.Event("a picture elsewhere, then the EFEM hidden and a zoom", [&] {
+        away();
+        r.form->Chk_DrawEFEM->Toggle();
+        away();
+        r.form->Tkb_Zoom->SetPosition(-200);
+    });
+    r.Wait(100);
+    return std::move(r.seen);
+}
+
+// Drawing into a second surface with a record of its own, between the window's frames
+// and while one of them waits for the end of its event, changes nothing the window shows
+// or counts.
+TEST(PresentOncePerEvent, PicturesDrawnElsewhereLeaveTheWindowAsItWas) {
+    for (Presenting mode : {Presenting::EachFrame, Presenting::OncePerEvent}) {
+        SCOPED_TRACE(mode == Presenting::EachFrame ? "each frame" : "once per event");
+        Elsewhere elsewhere;
+        const std::vector<Seen> alone = DriveWithPicturesElsewhere(mode, nullptr);
+        const std::vector<Seen> beside = DriveWithPicturesElsewhere(mode, &elsewhere);
+        ASSERT_EQ(beside.size(), alone.size());
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            SCOPED_TRACE("event " + std::to_string(i) + ": " + alone[i].event);
+            EXPECT_EQ(beside[i].frames, alone[i].frames);
+            EXPECT_EQ(beside[i].presented, alone[i].presented);
+            if (beside[i].picture.Pixels != alone[i].picture.Pixels) {
+                ADD_FAILURE() << "the pictures differ: " << SaveFailureImage(alone[i].picture, "elsewhere-alone")
+                              << " and " << SaveFailureImage(beside[i].picture, "elsewhere-beside");
+                break;
+            }
+        }
+        EXPECT_EQ(elsewhere.surface.FramesPresented(), 5);
+        const RgbaImage there = elsewhere.surface.ReadPixels();
+        ASSERT_EQ(there.Width, 160);
+        EXPECT_NE(std::vector<std::uint8_t>(there.At(80, 50), there.At(80, 50) + 3),
+                  (std::vector<std::uint8_t>{0x80, 0x80, 0x80}))
+            << "the tool is drawn there, not only the background";
     }
 }
 
