@@ -5,7 +5,7 @@
 // control's caption in double quotes does too.
 //
 // The commands, the form of each line and what it does are the table in
-// script/Commands.cpp. Every line is checked against
+// script/Commands.cpp (`kelvorin --help-script` prints it). Every line is checked against
 // the form before the first one runs, and each again just before it runs.
 //
 // A script is outside input: it may write .png, .json, .csv and .jsonl files and nothing
