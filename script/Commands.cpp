@@ -2,6 +2,7 @@
 // command's check (what its words must be, acting on nothing) and run (what it does).
 //
 // [SECTION] The window: everything the commands ask of the form
+// [SECTION] Files: the one writer of what a script makes
 // [SECTION] Names: controls and timers by name or caption, the nearest names
 // [SECTION] The line: its words, its arity, the row made of a check and a run
 // [SECTION] Controls: set, click, color
@@ -127,7 +128,7 @@ void ShowPreset(TForm1& form, const std::string& name) { viewcontrol::ShowPreset
 void TurnWheel(TForm1& form, int notches) { viewcontrol::Wheel(form, notches); }
 
 //-----------------------------------------------------------------------------
-// Files
+// [SECTION] Files: the one writer of what a script makes
 //-----------------------------------------------------------------------------
 
 std::string WriteFile(const std::string& path, const std::string& bytes) {
