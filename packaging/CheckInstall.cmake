@@ -128,6 +128,20 @@ foreach(option IN LISTS options)
     message(FATAL_ERROR "the manual page has no entry for ${option}:\n${text}")
   endif()
 endforeach()
+# And every script command the program knows (its first word in `--help-script`) heads an
+# entry of the SCRIPTS section, alone or after a bar in an entry shared with others.
+run_clean(commands COMMAND "${prefix}/bin/kelvorin" --help-script)
+string(REGEX MATCHALL "\n  [a-z]+" names "${commands}")
+string(REGEX REPLACE ".*\nSCRIPTS\n(.*)\nFILES\n.*" "\\1" scripts "${text}")
+if(names STREQUAL "" OR scripts STREQUAL text)
+  message(FATAL_ERROR "no commands in kelvorin --help-script, or no SCRIPTS in the manual:\n${commands}")
+endif()
+foreach(name IN LISTS names)
+  string(STRIP "${name}" name)
+  if(NOT scripts MATCHES "(\n       |\\| )${name}[ \n]")
+    message(FATAL_ERROR "the manual's SCRIPTS have no entry for the command ${name}:\n${scripts}")
+  endif()
+endforeach()
 
 #-----------------------------------------------------------------------------
 # [SECTION] The installed program, run from a folder of its own

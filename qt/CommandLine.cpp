@@ -36,7 +36,7 @@ const char* Usage() {
            "       kelvorin --headless --script FILE [--size WxH] [--events FILE] [--no-overlay]\n"
            "       kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]\n"
            "                [--script FILE] [--progress] [--events FILE] [--no-overlay]\n"
-           "       kelvorin --help | --version\n"
+           "       kelvorin --help | --help-script | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
            "  --headless      run the script off screen, with no display, and exit:\n"
@@ -53,12 +53,14 @@ const char* Usage() {
            "  --ticks N       how long: N ticks of the transfer instead\n"
            "  --progress      progress lines \"progress FRAME TOTAL\" on stderr\n"
            "  --help          show this text\n"
+           "  --help-script   list the commands a script may use\n"
            "  --version       show the version\n";
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine cl;
     bool headless = false, help = false, version = false, sized = false, scripted = false, logged = false;
+    bool helpScript = false;
     bool recorded = false, framed = false, cycled = false, ticked = false;
     const auto bad = [&](std::string message) {
         CommandLine b;
@@ -84,14 +86,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             value = argv[++i];
             return !value.empty();
         };
-        const bool flag = arg == "--headless" || arg == "--help" || arg == "--version" || arg == "--no-overlay" ||
-                          arg == "--progress";
+        const bool flag = arg == "--headless" || arg == "--help" || arg == "--help-script" || arg == "--version" ||
+                          arg == "--no-overlay" || arg == "--progress";
         if (flag && inlineValue) return bad(std::string(arg) + " takes no value");
         if (arg == "--headless") {
             if (headless) return bad("--headless given twice");
             headless = true;
         } else if (arg == "--help") {
             help = true;
+        } else if (arg == "--help-script") {
+            helpScript = true;
         } else if (arg == "--version") {
             version = true;
         } else if (arg == "--script") {
@@ -164,6 +168,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     if (help) {
         cl.What = CommandLine::Help;
+    } else if (helpScript) {
+        cl.What = CommandLine::HelpScript;
     } else if (version) {
         cl.What = CommandLine::Version;
     } else if (headless) {

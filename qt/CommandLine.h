@@ -6,7 +6,7 @@
 //   kelvorin ... --no-overlay                          no interlock outlines over the view
 //   kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]
 //            [--script FILE] [--progress]              the transfer as a video or PNG frames
-//   kelvorin --help | --version
+//   kelvorin --help | --help-script | --version        the options, the script's commands, the version
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@ constexpr int kDefaultViewWidth = 598;   // the view of the compact layout
 constexpr int kDefaultViewHeight = 300;
 
 struct CommandLine {
-    enum Mode { Window, WindowScript, Headless, Help, Version, Bad };
+    enum Mode { Window, WindowScript, Headless, Help, HelpScript, Version, Bad };
     Mode What = Window;
     std::string Script;
     int Width = kDefaultViewWidth;

@@ -11,6 +11,7 @@
 #include "qt/Headless.h"
 #include "qt/Program.h"
 #include "qt/VideoRecording.h"
+#include "script/Commands.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ int RunKelvorin(int argc, char** argv) {
     switch (options.What) {
         case CommandLine::Help:
             std::fputs(Usage(), stdout);
+            return 0;
+        case CommandLine::HelpScript:
+            std::fputs(script::CommandHelp().c_str(), stdout);
             return 0;
         case CommandLine::Version:
             std::printf("%s (version %s)\n", (std::string(design::kCaption) + design::kVersion).c_str(),

@@ -1,28 +1,12 @@
 // Scripts: the main window driven line by line by control names, as a user would drive
-// it. One command a line; `#` at the start of a word begins a comment.
+// it. One command a line: its name, then its arguments, separated by spaces or tabs. A
+// word that starts with a double quote runs to the closing one, \" and \\ inside it
+// ("Anime Start"); `#` at the start of a word begins a comment. Where a NAME goes, a
+// control's caption in double quotes does too.
 //
-//   set NAME VALUE            track bar position, check box on|off, combo item index,
-//                             edit text (the rest of the line, or one "quoted" string)
-//   click NAME                a button's click, a check box's toggle
-//   color NAME 0xBBGGRR       a swatch clicked and its colour dialog answered (or cancel)
-//   mouse down|move|up X Y [left|right|middle] [shift]   in view pixels
-//   resize W H                the view's size
-//   activate | deactivate     the window gains or loses the focus
-//   wait MS                   the clock moves on; the timers fire
-//   tick TIMER [N]            the timer's event, N times, enabled or not
-//   snapshot FILE.png         the last frame presented
-//   dump [FILE.json]          the state as JSON (app/Dump.h), to the file or the output
-//   expect PATH VALUE         fails unless the dumped value at PATH equals VALUE
-//   pause | resume            holds the transfer where it is, lets it go on
-//   step [next]               one tick, or on to the next step of the table (paused)
-//   seek STEP                 the first tick of step STEP (1 to 101) of the cycle under way
-//   speed 1/4|1/2|1|2|4       ticks per firing of Tim_Animation
-//   view reset|top|front|side|iso|fit   the start view, a preset view, the whole tool
-//   wheel N                   N notches of the mouse wheel (+ toward the scene)
-//   overlay on|off            the interlock outlines over the view
-//   events FILE.csv|.jsonl    the event log, as CSV or JSON Lines
-//
-// Where a NAME goes, a control's caption in double quotes does too ("Anime Start").
+// The commands, the form of each line and what it does are the table in
+// script/Commands.cpp (`kelvorin --help-script` prints it). Every line is checked against
+// the form before the first one runs, and each again just before it runs.
 //
 // A script is outside input: it may write .png, .json, .csv and .jsonl files and nothing
 // else, and every fault in it is a message naming its line and, where it can, what to
@@ -37,8 +21,8 @@
 #include <vector>
 
 #include "app/Tool.h"
-#include "script/Json.h"
 #include "gl/ReadBack.h"
+#include "script/Json.h"
 
 // What the front end lends a script.
 // Why a snapshot right after a resize fails, whichever surface the view is.
@@ -82,7 +66,8 @@ public:
     ScriptStep Run();
 
 private:
-    std::string Execute(std::size_t index, bool dry, std::int64_t& waitMs);
+    std::string CheckLine(std::size_t index);                      // the fault, or ""
+    std::string RunLine(std::size_t index, std::int64_t& waitMs);  // the fault, or ""; waitMs set by `wait`
 
     Tool& form_;
     ScriptServices services_;

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "script/Commands.h"
 #include "script/Dump.h"
 #include "script/Script.h"
 #include "gl/Lights.h"
@@ -483,6 +485,47 @@ TEST_F(Scripts, CheckingActsOnNothing) {
         "deactivate\nwait 500\ntick Tim_Draw 5\nsnapshot " + File("a.png") + "\ndump " + File("a.json") +
         "\ndump\nexpect state.Zoom 99\n";
     tool->Form().SetActive(true);
+    const std::string before = DumpForm(*tool).Write();
+    EXPECT_EQ(Check(script), "");
+    EXPECT_EQ(DumpForm(*tool).Write(), before);
+    EXPECT_EQ(clock.Now(), 0);
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_FALSE(tool->ColorDialog().Answer);
+}
+
+// The same for every row of the command table, whatever rows it gains: each command has
+// a valid line here, and checking all of them acts on nothing.
+TEST_F(Scripts, EveryCommandOfTheTableIsCheckedWithoutActing) {
+    const std::map<std::string, std::string> lines = {
+        {"set", "set Tkb_Zoom 0"},
+        {"click", "click Btn_AnimationStart"},
+        {"color", "color Shp_Color_Back 0xFF"},
+        {"mouse", "mouse down 1 1 right shift"},
+        {"resize", "resize 100 100"},
+        {"activate", "activate"},
+        {"deactivate", "deactivate"},
+        {"wait", "wait 500"},
+        {"tick", "tick Tim_Draw 5"},
+        {"snapshot", "snapshot " + File("a.png")},
+        {"dump", "dump " + File("a.json")},
+        {"expect", "expect state.Zoom 99"},
+        {"pause", "pause"},
+        {"resume", "resume"},
+        {"step", "step next"},
+        {"seek", "seek 50"},
+        {"speed", "speed 2"},
+        {"view", "view top"},
+        {"wheel", "wheel 3"},
+        {"overlay", tool->OverlayOn() ? "overlay off" : "overlay on"},
+        {"events", "events " + File("a.csv")},
+    };
+    std::string script;
+    for (const script::Command& c : script::Commands()) {
+        const auto line = lines.find(c.Name);
+        ASSERT_NE(line, lines.end()) << "no line for " << c.Name;
+        script += line->second + "\n";
+    }
     const std::string before = DumpForm(*tool).Write();
     EXPECT_EQ(Check(script), "");
     EXPECT_EQ(DumpForm(*tool).Write(), before);

@@ -34,6 +34,9 @@ TEST(CommandLine, ModesAndTheirValues) {
         {{"--headless", "--script=a b.kvs", "--size=1x4096"}, CommandLine::Headless, "a b.kvs", 1, 4096},
         {{"--script", "a.kvs", "--version", "--help"}, CommandLine::Help, "a.kvs", 598, 300},
         {{"--version"}, CommandLine::Version, "", 598, 300},
+        {{"--help-script"}, CommandLine::HelpScript, "", 598, 300},
+        {{"--help-script", "--help"}, CommandLine::Help, "", 598, 300},
+        {{"--version", "--help-script"}, CommandLine::HelpScript, "", 598, 300},
     };
     for (const Case& c : cases) {
         const CommandLine cl = Parse(c.args);
@@ -74,6 +77,7 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--script", ""}, "--script needs a FILE"},
         {{"--size"}, "--size needs WxH"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--help-script=set"}, "--help-script takes no value"},
         {{"--headless=1", "--script", "a"}, "--headless takes no value"},
         {{"--script", "a", "--script", "b"}, "--script given twice"},
         {{"--headless", "--headless", "--script", "a"}, "--headless given twice"},
