@@ -190,3 +190,12 @@ execute_process(COMMAND "${lintian}" --pedantic --display-info --fail-on error,w
 if(NOT rc EQUAL 0 OR NOT tags STREQUAL "")
   message(FATAL_ERROR "lintian --pedantic ${deb} (exit ${rc}):\n${tags}${err}")
 endif()
+
+# The packaged program, unpacked as it lies under /usr, records through the packaged module.
+set(unpacked "${WORKDIR}/package/root")
+run_clean(out COMMAND dpkg-deb -x "${deb}" "${unpacked}")
+run_clean(out COMMAND "${unpacked}/usr/bin/kelvorin" --headless --record packaged.mp4 --ticks 2 --size 64x48
+          WORKING_DIRECTORY "${WORKDIR}/run" ENVIRONMENT --unset=KELVORIN_VIDEO_MODULE)
+if(NOT EXISTS "${WORKDIR}/run/packaged.mp4")
+  message(FATAL_ERROR "the packaged program recorded no packaged.mp4")
+endif()
