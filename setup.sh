@@ -9,6 +9,7 @@
 #   build-asan/  the whole program (the Qt window, the entry, the headless runner) and its
 #                tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   build-fuzz/  the fuzzers (clang's libFuzzer), each for KELVORIN_FUZZ_SECONDS (default 60)
+# and ends with each stage's wall time, also when a stage fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,11 +33,41 @@ if [ "$mode" = test ]; then
     xvfb xauth                                         # the window's own tests run on a virtual display
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
     desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual
+    dpkg-dev file lintian                              # ... and the package, as Debian's checker sees it
   )
 fi
 if [ "$mode" = package ]; then
-  packages+=(dpkg-dev file)                            # CPack's shared-library dependencies: dpkg-shlibdeps
+  packages+=(dpkg-dev file)                            # Debian's hardening flags; CPack's dpkg-shlibdeps
 fi
+
+# The test command's stages and their wall times, printed as it ends, however it ends.
+stage_names=() stage_times=() stage_name="" stage_start=0
+stage() {
+  stage_end
+  stage_name="$1" stage_start=$SECONDS
+}
+stage_end() {
+  if [ -n "$stage_name" ]; then
+    stage_names+=("$stage_name") stage_times+=($((SECONDS - stage_start)))
+  fi
+  stage_name=""
+}
+stage_report() {
+  local status=$? i t
+  [ "$mode" = test ] || return 0
+  local failed="$stage_name"
+  stage_end
+  echo "== wall time of each stage"
+  for i in "${!stage_names[@]}"; do
+    t=${stage_times[$i]}
+    printf '   %-10s %5d s  %3d:%02d%s\n' "${stage_names[$i]}" "$t" $((t / 60)) $((t % 60)) \
+      "$([ "$status" -ne 0 ] && [ "${stage_names[$i]}" = "$failed" ] && echo "  (failed here)")"
+  done
+  printf '   %-10s %5d s  %3d:%02d\n' total "$SECONDS" $((SECONDS / 60)) $((SECONDS % 60))
+  return "$status"
+}
+trap stage_report EXIT
+stage packages
 
 missing=()
 for p in "${packages[@]}"; do
@@ -60,7 +91,8 @@ if [ "$mode" = run ]; then
 fi
 
 if [ "$mode" = package ]; then
-  # A release build of its own, installed under /usr as the package lays it out.
+  # A release build of its own, installed under /usr as the package lays it out, with
+  # Debian's hardening flags (CMakeLists.txt reads them from dpkg-buildflags).
   cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=OFF \
     -DKELVORIN_BENCH=OFF -DCMAKE_INSTALL_PREFIX=/usr
   cmake --build build-package -j2
@@ -68,16 +100,22 @@ if [ "$mode" = package ]; then
   (cd build-package && cpack -G DEB)
   deb=$(ls build-package/kelvorin_*.deb)
   echo "== $deb"
+  if command -v lintian > /dev/null; then
+    # Debian's checker, down to its pedantic tags: nothing printed is a clean package.
+    lintian --pedantic --display-info "$deb" 2> /dev/null || true
+  fi
   echo "Install it with: sudo apt install ./$deb"
   exit 0
 fi
 
+stage plain
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_WITH_QT=ON -DBUILD_TESTING=ON
 cmake --build build -j2
 
 echo "== every test"
 ctest --test-dir build --output-on-failure -j2
 
+stage sanitized
 echo "== the whole program under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_SANITIZE=ON -DKELVORIN_WITH_QT=ON \
   -DKELVORIN_BENCH=OFF
@@ -87,6 +125,7 @@ cmake --build build-asan -j2
 # hour (and the window soak is the plain build's too: see tests/qt/CMakeLists.txt).
 ctest --test-dir build-asan --output-on-failure -j2 -LE longrun
 
+stage fuzzers
 echo "== fuzzers, ${KELVORIN_FUZZ_SECONDS:-60} s each"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORIN_FUZZ=ON \
   -DKELVORIN_WITH_QT=OFF -DKELVORIN_BENCH=OFF -DBUILD_TESTING=OFF -DKELVORIN_FUZZ_SECONDS="${KELVORIN_FUZZ_SECONDS:-60}"

@@ -1,7 +1,10 @@
 # Installs the build into a scratch prefix and checks it as the desktop, the software centre,
 # man and a user in another folder see it.
-#   cmake -DBUILD=build-dir -DWORKDIR=scratch-dir -DVERSION=x.y.z -P CheckInstall.cmake
-# Needs desktop-file-validate (desktop-file-utils), appstreamcli (appstream) and man (man-db).
+# Then, where lintian is installed, makes the build's Debian package and checks it as Debian does.
+#   cmake -DBUILD=build-dir -DWORKDIR=scratch-dir -DVERSION=x.y.z -DMODULE=lib/kelvorin/kelvorin-video.so
+#         -DCPACK=cpack -DCPACK_CONFIG=build-dir/CPackConfig.cmake -P CheckInstall.cmake
+# Needs desktop-file-validate (desktop-file-utils), appstreamcli (appstream) and man (man-db);
+# the package needs dpkg-shlibdeps (dpkg-dev) and file.
 cmake_minimum_required(VERSION 3.25)
 
 set(prefix "${WORKDIR}/prefix")
@@ -48,10 +51,12 @@ endif()
 set(icon_sizes 16 22 24 32 48 64 128 256)
 set(expected
     bin/kelvorin
+    ${MODULE}
     share/applications/kelvorin.desktop
     share/metainfo/org.kelvorin.kelvorin.metainfo.xml
     share/icons/hicolor/scalable/apps/kelvorin.svg
     share/man/man1/kelvorin.1.gz
+    share/doc/kelvorin/changelog.gz
     share/doc/kelvorin/copyright
     share/doc/kelvorin/examples/start-view.kvs
     share/doc/kelvorin/examples/teach-poses.kvs)
@@ -152,6 +157,15 @@ if(NOT out STREQUAL "Kelvorin Ver0.00 (version ${VERSION})\n")
   message(FATAL_ERROR "kelvorin --version printed '${out}'")
 endif()
 
+# The installed program finds its H.264 module where the install put it, relative to itself;
+# the one named for the build's tests is not looked at.
+file(MAKE_DIRECTORY "${WORKDIR}/run")
+run_clean(out COMMAND "${prefix}/bin/kelvorin" --headless --record one.mp4 --ticks 2 --size 64x48
+          WORKING_DIRECTORY "${WORKDIR}/run" ENVIRONMENT --unset=KELVORIN_VIDEO_MODULE)
+if(NOT EXISTS "${WORKDIR}/run/one.mp4")
+  message(FATAL_ERROR "the installed program recorded no one.mp4")
+endif()
+
 # Each installed example runs headless in an empty folder and saves its pictures there.
 file(GLOB examples "${prefix}/share/doc/kelvorin/examples/*.kvs")
 foreach(example IN LISTS examples)
@@ -164,3 +178,38 @@ foreach(example IN LISTS examples)
     message(FATAL_ERROR "${name}.kvs saved no picture in ${folder}")
   endif()
 endforeach()
+
+#-----------------------------------------------------------------------------
+# [SECTION] The Debian package as Debian's checker sees it
+#-----------------------------------------------------------------------------
+
+# Every tag fails, down to the pedantic ones: the package as `./setup.sh package` makes it,
+# from this build's flags and install rules.
+find_program(lintian lintian NO_CACHE)
+if(NOT lintian)
+  message(STATUS "lintian is missing: the package is not checked (install lintian; ./setup.sh test does)")
+  return()
+endif()
+need_program(dpkg_shlibdeps dpkg-shlibdeps dpkg-dev)
+need_program(file_program file file)
+execute_process(COMMAND "${CPACK}" -G DEB --config "${CPACK_CONFIG}" -B "${WORKDIR}/package"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(GLOB deb "${WORKDIR}/package/kelvorin_${VERSION}_*.deb")
+if(NOT rc EQUAL 0 OR NOT deb)
+  message(FATAL_ERROR "cpack -G DEB made no kelvorin_${VERSION}_*.deb (exit ${rc}):\n${out}")
+endif()
+# stderr only says that root runs it; the tags go to stdout.
+execute_process(COMMAND "${lintian}" --pedantic --display-info --fail-on error,warning,info,pedantic "${deb}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE tags ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT tags STREQUAL "")
+  message(FATAL_ERROR "lintian --pedantic ${deb} (exit ${rc}):\n${tags}${err}")
+endif()
+
+# The packaged program, unpacked as it lies under /usr, records through the packaged module.
+set(unpacked "${WORKDIR}/package/root")
+run_clean(out COMMAND dpkg-deb -x "${deb}" "${unpacked}")
+run_clean(out COMMAND "${unpacked}/usr/bin/kelvorin" --headless --record packaged.mp4 --ticks 2 --size 64x48
+          WORKING_DIRECTORY "${WORKDIR}/run" ENVIRONMENT --unset=KELVORIN_VIDEO_MODULE)
+if(NOT EXISTS "${WORKDIR}/run/packaged.mp4")
+  message(FATAL_ERROR "the packaged program recorded no packaged.mp4")
+endif()

@@ -1,17 +1,11 @@
 // [SECTION] The frame queue and its encoding thread
-// [SECTION] H.264 in MP4 (FFmpeg's libavcodec, libavformat, libswscale)
 // [SECTION] PNG sequence (Qt's encoder)
+// [SECTION] The H.264 module, loaded at the first MP4
 // [SECTION] Opening
 #include "qt/VideoWriter.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -24,6 +18,7 @@ extern "C" {
 #include <vector>
 
 #include "qt/PngImage.h"
+#include "qt/VideoSink.h"
 
 namespace fs = std::filesystem;
 
@@ -31,20 +26,7 @@ namespace {
 
 constexpr std::size_t kQueuedFrames = 4;  // frames waiting for the encoder at most
 
-std::string AvError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-
-// Where a sink writes: what it is told to make, and how it tidies up after itself.
-class Sink {
-public:
-    virtual ~Sink() = default;
-    virtual bool Write(const RgbaImage& frame, std::string& error) = 0;
-    virtual bool Close(std::string& error) = 0;  // the output complete and in its place
-    virtual void Discard() = 0;                   // everything written so far removed
-};
+using video::Sink;
 
 //-----------------------------------------------------------------------------
 // [SECTION] The frame queue and its encoding thread
@@ -154,149 +136,6 @@ private:
 };
 
 //-----------------------------------------------------------------------------
-// [SECTION] H.264 in MP4
-//-----------------------------------------------------------------------------
-
-class Mp4Sink : public Sink {
-public:
-    ~Mp4Sink() override { Free(); }
-
-    bool Open(const VideoOptions& o, std::string& error) {
-        final_ = o.Path;
-        temp_ = o.Path + ".part";
-        av_log_set_level(AV_LOG_ERROR);  // the libraries' chatter stays off the user's terminal
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-        if (!codec) {
-            error = "this machine's FFmpeg libraries have no H.264 encoder; record a PNG sequence instead (OUT/)";
-            return false;
-        }
-        int err = avformat_alloc_output_context2(&format_, nullptr, "mp4", temp_.c_str());
-        if (err < 0 || !format_) {
-            error = "the MP4 container is missing from this machine's FFmpeg libraries: " + AvError(err);
-            return false;
-        }
-        codec_ = avcodec_alloc_context3(codec);
-        codec_->width = o.Width;
-        codec_->height = o.Height;
-        codec_->time_base = {1, o.Fps};
-        codec_->framerate = {o.Fps, 1};
-        codec_->pix_fmt = AV_PIX_FMT_YUV420P;  // what every player plays
-        codec_->gop_size = 2 * o.Fps;
-        codec_->thread_count = 1;  // one thread beside the renderer's: the two overlap
-        if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        // x264's own settings; another H.264 encoder ignores them.
-        av_opt_set(codec_->priv_data, "preset", "veryfast", 0);
-        av_opt_set(codec_->priv_data, "crf", "20", 0);
-        if ((err = avcodec_open2(codec_, codec, nullptr)) < 0) {
-            error = std::string("the H.264 encoder ") + codec->name + " refused " + std::to_string(o.Width) + "x" +
-                    std::to_string(o.Height) + " at " + std::to_string(o.Fps) + " frames a second: " + AvError(err);
-            return false;
-        }
-        stream_ = avformat_new_stream(format_, nullptr);
-        stream_->time_base = codec_->time_base;
-        avcodec_parameters_from_context(stream_->codecpar, codec_);
-        if ((err = avio_open(&format_->pb, temp_.c_str(), AVIO_FLAG_WRITE)) < 0) {
-            error = "cannot write " + final_ + ": " + AvError(err) + " (choose a folder that exists and may be written to)";
-            return false;
-        }
-        opened_ = true;
-        AVDictionary* muxing = nullptr;
-        av_dict_set(&muxing, "movflags", "+faststart", 0);  // the index first: players start at once
-        err = avformat_write_header(format_, &muxing);
-        av_dict_free(&muxing);
-        if (err < 0) {
-            error = "cannot write " + final_ + ": " + AvError(err);
-            return false;
-        }
-        frame_ = av_frame_alloc();
-        frame_->format = codec_->pix_fmt;
-        frame_->width = o.Width;
-        frame_->height = o.Height;
-        if (av_frame_get_buffer(frame_, 0) < 0) {
-            error = "out of memory for a " + std::to_string(o.Width) + "x" + std::to_string(o.Height) + " frame";
-            return false;
-        }
-        scale_ = sws_getContext(o.Width, o.Height, AV_PIX_FMT_RGBA, o.Width, o.Height, AV_PIX_FMT_YUV420P,
-                                SWS_BICUBIC, nullptr, nullptr, nullptr);
-        packet_ = av_packet_alloc();
-        return scale_ && packet_;
-    }
-
-    bool Write(const RgbaImage& image, std::string& error) override {
-        if (av_frame_make_writable(frame_) < 0) return Failed("out of memory", error);
-        const std::uint8_t* source[1] = {image.Pixels.data()};
-        const int stride[1] = {image.Width * 4};
-        sws_scale(scale_, source, stride, 0, image.Height, frame_->data, frame_->linesize);
-        frame_->pts = next_++;
-        return Send(frame_, error);
-    }
-
-    bool Close(std::string& error) override {
-        if (!Send(nullptr, error)) return false;  // the encoder's delayed frames
-        const int err = av_write_trailer(format_);
-        if (err < 0) return Failed(AvError(err), error);
-        avio_closep(&format_->pb);
-        opened_ = false;
-        Free();
-        std::error_code ec;
-        fs::rename(temp_, final_, ec);
-        if (ec) return Failed(ec.message(), error);
-        return true;
-    }
-
-    void Discard() override {
-        Free();
-        std::error_code ec;
-        fs::remove(temp_, ec);
-    }
-
-private:
-    bool Send(const AVFrame* frame, std::string& error) {
-        int err = avcodec_send_frame(codec_, frame);
-        if (err < 0) return Failed(AvError(err), error);
-        for (;;) {
-            err = avcodec_receive_packet(codec_, packet_);
-            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return true;
-            if (err < 0) return Failed(AvError(err), error);
-            // Every frame lasts one frame's time; the last one too, or players cut it off.
-            if (packet_->duration == 0) packet_->duration = 1;
-            av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
-            packet_->stream_index = stream_->index;
-            err = av_interleaved_write_frame(format_, packet_);  // takes the packet's data
-            if (err < 0) return Failed(AvError(err), error);
-        }
-    }
-
-    bool Failed(const std::string& why, std::string& error) const {
-        error = "cannot write " + final_ + ": " + why;
-        return false;
-    }
-
-    void Free() {
-        if (format_ && opened_) avio_closep(&format_->pb);
-        opened_ = false;
-        sws_freeContext(scale_);
-        scale_ = nullptr;
-        av_packet_free(&packet_);
-        av_frame_free(&frame_);
-        avcodec_free_context(&codec_);
-        avformat_free_context(format_);
-        format_ = nullptr;
-        stream_ = nullptr;
-    }
-
-    std::string final_, temp_;
-    AVFormatContext* format_ = nullptr;
-    AVCodecContext* codec_ = nullptr;
-    AVStream* stream_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* scale_ = nullptr;
-    bool opened_ = false;
-    std::int64_t next_ = 0;
-};
-
-//-----------------------------------------------------------------------------
 // [SECTION] PNG sequence
 //-----------------------------------------------------------------------------
 
@@ -374,6 +213,75 @@ private:
 }  // namespace
 
 //-----------------------------------------------------------------------------
+// [SECTION] The H.264 module, loaded at the first MP4
+//-----------------------------------------------------------------------------
+
+namespace {
+
+// Where the module is looked for, in order: the file KELVORIN_VIDEO_MODULE names (and
+// nothing else then: a test or an unusual install means that one), beside the program (the
+// build tree), and where the install puts it, relative to the program so that any prefix
+// works (KELVORIN_VIDEO_MODULE_DIR, from the build).
+std::vector<fs::path> ModuleCandidates() {
+    if (const char* given = ::secure_getenv("KELVORIN_VIDEO_MODULE"); given && *given) return {fs::path(given)};
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const fs::path here = program.parent_path();
+    return {here / video::kModuleFile, (here / KELVORIN_VIDEO_MODULE_DIR / video::kModuleFile).lexically_normal()};
+}
+
+std::string Listed(const std::vector<fs::path>& files) {
+    std::string out;
+    for (const fs::path& f : files) out += (out.empty() ? "" : ", ") + f.string();
+    return out.empty() ? "(the program's own folder is unknown)" : out;
+}
+
+constexpr const char* kInstead = "; or record PNG frames instead (OUT/)";
+
+// The module, loaded once and kept: FFmpeg's libraries are not made to be unloaded, and a
+// second recording in the same process should not pay for the load again. A failure is not
+// kept, so a library installed meanwhile is found at the next try.
+const video::Module* LoadModule(std::string& error) {
+    static std::mutex mutex;
+    static const video::Module* loaded = nullptr;
+    std::lock_guard lock(mutex);
+    if (loaded) return loaded;
+    const std::vector<fs::path> candidates = ModuleCandidates();
+    for (const fs::path& file : candidates) {
+        std::error_code ec;
+        if (!fs::exists(file, ec)) continue;
+        void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            // The usual cause is a library the module needs: dlerror names it.
+            const char* why = ::dlerror();
+            error = "an MP4 recording needs FFmpeg's libraries, and " + file.string() +
+                    " cannot be loaded: " + (why ? why : "unknown error") +
+                    "; install libavcodec, libavformat, libswscale and libavutil (Debian 12: sudo apt install "
+                    "libavcodec59 libavformat59 libswscale6 libavutil57)" +
+                    kInstead;
+            return nullptr;
+        }
+        const auto entry = reinterpret_cast<video::ModuleEntry>(::dlsym(handle, video::kModuleEntry));
+        const video::Module* module = entry ? entry() : nullptr;
+        if (!module || std::string(module->Version) != KELVORIN_VIDEO_MODULE_VERSION) {
+            error = file.string() + " is not the video module of Kelvorin " KELVORIN_VIDEO_MODULE_VERSION +
+                    std::string(module ? std::string(" (it is version ") + module->Version + ")" : "") +
+                    ": install the program and its module from one build" + kInstead;
+            ::dlclose(handle);
+            return nullptr;
+        }
+        loaded = module;
+        return loaded;
+    }
+    error = std::string("an MP4 recording needs Kelvorin's video module ") + video::kModuleFile +
+            ", found in none of: " + Listed(candidates) + "; reinstall Kelvorin" + kInstead;
+    return nullptr;
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------
 // [SECTION] Opening
 //-----------------------------------------------------------------------------
 
@@ -409,11 +317,10 @@ std::unique_ptr<VideoWriter> VideoWriter::Open(const VideoOptions& o, std::strin
         if (!sink->Open(o, error)) return nullptr;
         return std::make_unique<ThreadedWriter>(std::move(sink), o.Width, o.Height);
     }
-    auto sink = std::make_unique<Mp4Sink>();
-    if (!sink->Open(o, error)) {
-        sink->Discard();
-        return nullptr;
-    }
+    const video::Module* module = LoadModule(error);
+    if (!module) return nullptr;
+    std::unique_ptr<Sink> sink(module->OpenMp4(o, error));
+    if (!sink) return nullptr;
     return std::make_unique<ThreadedWriter>(std::move(sink), o.Width, o.Height);
 }
 

@@ -4,6 +4,7 @@
 // time, so memory stays flat however long the recording. Nothing is left behind unless
 // the recording finishes: the file is written under a temporary name beside its place
 // and renamed at the end, and a cancelled or failed recording removes what it wrote.
+// FFmpeg's libraries come in with the H.264 encoder's module at the first MP4 (qt/VideoSink.h).
 #pragma once
 
 #include <cstdint>

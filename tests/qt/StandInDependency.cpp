@@ -1,0 +1,2 @@
+// The library the stand-in video module needs (tests/qt/StandInVideoModule.cpp).
+int KelvorinStandInDependency() { return 1; }
