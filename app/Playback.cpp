@@ -109,7 +109,6 @@ void StepTick(Tool& t) {
 }
 
 void StepToNextStep(Tool& t) {
-    TForm1& f = t.Panel();
     if (!Running(t)) StartPaused(t);
     Pause(t);
     FinishStep(t);

@@ -184,7 +184,9 @@ TEST_F(Record, PngFramesAreTheSnapshotsOfTheirMoments) {
         SCOPED_TRACE(moments[k]);
         EXPECT_TRUE(Slurp(dir / ("frames/frame-00000" + std::to_string(k) + ".png")) == Slurp(dir / moments[k]));
         // The step's first tick puts the arm where it stands; from the second on it moves.
-        if (k >= 2) EXPECT_TRUE(Slurp(dir / moments[k]) != Slurp(dir / moments[k - 1])) << "the arm moves every tick";
+        if (k >= 2) {
+            EXPECT_TRUE(Slurp(dir / moments[k]) != Slurp(dir / moments[k - 1])) << "the arm moves every tick";
+        }
     }
 }
 
