@@ -95,7 +95,11 @@ TPanel& Tool::BottomPanel() const { return *form_->Pnl_Bottom; }
 // [SECTION] The hooks of a remote client
 //-----------------------------------------------------------------------------
 
-std::string Tool::Apply(std::span<const ControlChange> changes) {
+std::string Tool::Apply(std::span<const ControlChange> changes, std::span<const SlotChange> slots) {
+    for (const SlotChange& s : slots)
+        if (s.Port < 0 || s.Port > 1 || s.Slot < 0 || s.Slot >= kFoupSlotCount)
+            return "no FOUP slot " + std::to_string(s.Slot + 1) + " at port " + std::to_string(s.Port + 1) +
+                   " (LP1 or LP2, slots 1 to " + std::to_string(kFoupSlotCount) + ")";
     std::vector<TControl*> controls;
     controls.reserve(changes.size());
     for (const ControlChange& change : changes) {
@@ -105,6 +109,13 @@ std::string Tool::Apply(std::span<const ControlChange> changes) {
         controls.push_back(c);
     }
     form_->SettledChange([&] {
+        bool slotChanged = false;
+        for (const SlotChange& s : slots) {
+            bool& slot = core_->State.FoupSlots[s.Port][s.Slot];
+            slotChanged |= slot != s.Present;
+            slot = s.Present;
+        }
+        if (slotChanged) form_->DrawScene();  // as the transfer's slot changes show: at the next frame
         for (std::size_t i = 0; i < changes.size(); ++i) {
             const auto& value = changes[i].Value;
             switch (TControl* c = controls[i]; c->Kind()) {

@@ -45,6 +45,14 @@ struct ControlChange {
     std::variant<std::int64_t, bool, std::string> Value;
 };
 
+// A FOUP slot filled or emptied: the slots have no control of their own (the transfer
+// fills and empties them as it goes), so a link sets them beside the controls.
+struct SlotChange {
+    int Port = 0;  // 0 LP1, 1 LP2
+    int Slot = 0;  // 0..24
+    bool Present = false;
+};
+
 class Tool {
 public:
     //-------------------------------------------------------------------------
@@ -75,11 +83,11 @@ public:
     // [SECTION] The hooks of a remote client
     //-------------------------------------------------------------------------
     // Every change checked first (the control exists, takes a value of that kind; a
-    // combo's item exists), then all applied as one event: each through its control's
-    // setter, the monitor looking once at the end. Nothing is applied when any is wrong:
-    // "" when applied, otherwise what is wrong, naming the change. Frames are presented
-    // as after any event (PresentPending).
-    std::string Apply(std::span<const ControlChange> changes);
+    // combo's item exists; a slot exists), then all applied as one event: the slots, then
+    // each control through its setter, the monitor looking once at the end. Nothing is
+    // applied when any is wrong: "" when applied, otherwise what is wrong, naming the
+    // change. Frames are presented as after any event (PresentPending).
+    std::string Apply(std::span<const ControlChange> changes, std::span<const SlotChange> slots = {});
 
     //-------------------------------------------------------------------------
     // [SECTION] State and frames

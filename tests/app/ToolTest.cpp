@@ -45,20 +45,22 @@ TEST_F(ToolCoreTest, ABatchIsOneEvent) {
         {"Tkb_RBT2_R1Axis", std::int64_t{82}},     // and reaches into it
         {"Chk_PM1_Wafer", true},                   // a wafer appears there: one more
     };
-    ASSERT_EQ(tool->Apply(batch), "");
+    const std::vector<SlotChange> slots = {{0, 2, false}};  // a wafer taken out of LP1 slot 3: one more
+    ASSERT_EQ(tool->Apply(batch, slots), "");
     EXPECT_GE(tool->FramesDrawn(), drawn + 5) << "each change's handler asks for its frame";
     EXPECT_TRUE(tool->HasPendingFrame());
     EXPECT_TRUE(tool->PresentPending());
     EXPECT_EQ(tool->FramesPresented(), presented + 1);
     EXPECT_EQ(tracked, 1) << "the monitor looks once, at the end of the batch";
-    EXPECT_EQ(tool->Tracking().Events().Count(), events + 3) << "GV3 opened, PM1's pins up, a wafer added";
+    EXPECT_EQ(tool->Tracking().Events().Count(), events + 4) << "GV3 opened, PM1's pins up, a wafer added, one removed";
+    EXPECT_FALSE(tool->State().FoupSlots[0][2]);
     EXPECT_EQ(tool->State().GateValve[2], kValveOpen);
     EXPECT_FLOAT_EQ(tool->State().RbtT[1], 180.0f);
     EXPECT_TRUE(tool->Tracking().Breaches().empty()) << "the arm is in PM1 with GV3 open";
 
     // The same values again change nothing, and ask for no frame.
     const int again = tool->FramesDrawn();
-    ASSERT_EQ(tool->Apply(batch), "");
+    ASSERT_EQ(tool->Apply(batch, slots), "");
     EXPECT_EQ(tool->FramesDrawn(), again);
     EXPECT_EQ(tracked, 1);
 }
@@ -90,6 +92,10 @@ TEST_F(ToolCoreTest, ABatchWithAWrongChangeAppliesNone) {
         EXPECT_EQ(tool->FramesDrawn(), drawn);
         EXPECT_EQ(tool->Find<TCheckBox>("Chk_LP1_Dock")->Checked(), docked);
     }
+    const std::vector<SlotChange> noSlot = {{1, 25, true}};
+    EXPECT_EQ(tool->Apply(std::vector<ControlChange>{{"Chk_LP1_Dock", !docked}}, noSlot),
+              "no FOUP slot 26 at port 2 (LP1 or LP2, slots 1 to 25)");
+    EXPECT_TRUE(tool->State() == before);
     EXPECT_EQ(tracked, 0);
 }
 
