@@ -59,7 +59,10 @@ set(expected
     share/doc/kelvorin/changelog.gz
     share/doc/kelvorin/copyright
     share/doc/kelvorin/examples/start-view.kvs
-    share/doc/kelvorin/examples/teach-poses.kvs)
+    share/doc/kelvorin/examples/teach-poses.kvs
+    share/doc/kelvorin/throughput.md
+    share/kelvorin/tools/default.json
+    share/kelvorin/tools/tool.schema.json)
 foreach(size IN LISTS icon_sizes)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/kelvorin.png)
 endforeach()
@@ -178,6 +181,17 @@ foreach(example IN LISTS examples)
     message(FATAL_ERROR "${name}.kvs saved no picture in ${folder}")
   endif()
 endforeach()
+
+# The installed tool description, as the manual page names it: the tool on screen's
+# figures, with no display.
+set(folder "${WORKDIR}/run/throughput")
+file(MAKE_DIRECTORY "${folder}")
+run_clean(out COMMAND "${prefix}/bin/kelvorin" --throughput "${prefix}/share/kelvorin/tools/default.json" --json
+          WORKING_DIRECTORY "${folder}")
+string(JSON bottleneck GET "${out}" bottleneck)
+if(NOT bottleneck STREQUAL "LL1")
+  message(FATAL_ERROR "the installed tool's bottleneck is '${bottleneck}', not LL1:\n${out}")
+endif()
 
 #-----------------------------------------------------------------------------
 # [SECTION] The Debian package as Debian's checker sees it

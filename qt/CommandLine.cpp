@@ -1,5 +1,6 @@
 #include "qt/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -29,6 +30,81 @@ bool ParseCount(std::string_view d, std::int64_t lo, std::int64_t hi, std::int64
     return ec == std::errc() && end == d.data() + d.size() && out >= lo && out <= hi;
 }
 
+// The throughput options (qt/ThroughputCommand.h), one block apart from the rest.
+struct ThroughputArgs {
+    bool tool = false, json = false, gantt = false, sweep = false;
+};
+
+bool EndsWithAnyCase(std::string_view s, std::string_view end) {
+    if (s.size() < end.size()) return false;
+    for (std::size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) != end[i]) return false;
+    return true;
+}
+
+bool ParseSeconds(std::string_view d, double& out) {
+    const auto [end, ec] = std::from_chars(d.data(), d.data() + d.size(), out);
+    return !d.empty() && ec == std::errc() && end == d.data() + d.size() && out >= 0 && out <= 1e6;
+}
+
+// True when `arg` is one of them, taken with its values (or with `error` set).
+bool ThroughputOption(std::string_view arg, bool inlineValue, std::string_view value, int& i, int argc,
+                      const char* const* argv, CommandLine& cl, ThroughputArgs& seen, std::string& error) {
+    // The option's one value after '=' or as the next argument; --sweep's three only so.
+    const auto next = [&](std::string_view& v) {
+        if (inlineValue) {
+            v = value;
+            inlineValue = false;
+            return !v.empty();
+        }
+        if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--") || !*argv[i + 1]) return false;
+        v = argv[++i];
+        return true;
+    };
+    std::string_view v;
+    if (arg == "--throughput") {
+        if (seen.tool)
+            error = "--throughput given twice";
+        else if (!next(v))
+            error = "--throughput needs a TOOL.json";
+        else
+            cl.ToolFile = std::string(v);
+        seen.tool = true;
+    } else if (arg == "--json") {
+        if (inlineValue)
+            error = "--json takes no value";
+        else if (seen.json)
+            error = "--json given twice";
+        seen.json = cl.ThroughputJson = true;
+    } else if (arg == "--gantt") {
+        if (seen.gantt)
+            error = "--gantt given twice";
+        else if (!next(v))
+            error = "--gantt needs OUT.svg, OUT.png or OUT.csv";
+        else if (!EndsWithAnyCase(v, ".svg") && !EndsWithAnyCase(v, ".png") && !EndsWithAnyCase(v, ".csv"))
+            error = "--gantt writes a .svg or .png picture or a .csv table, not '" + std::string(v) + "'";
+        else
+            cl.Gantt = std::string(v);
+        seen.gantt = true;
+    } else if (arg == "--sweep") {
+        std::string_view from, to;
+        if (seen.sweep)
+            error = "--sweep given twice";
+        else if (inlineValue || !next(v) || !next(from) || !next(to))
+            error = "--sweep needs STEP FROM TO: a step's number or name, then two process times in seconds";
+        else if (!ParseSeconds(from, cl.SweepFrom) || !ParseSeconds(to, cl.SweepTo))
+            error = "--sweep takes FROM and TO in seconds, from 0 to 1000000, not '" + std::string(from) + "' '" +
+                    std::string(to) + "'";
+        else if (cl.SweepFrom >= cl.SweepTo)
+            error = "--sweep: FROM must be less than TO";
+        cl.Sweep = seen.sweep = true;
+        cl.SweepStep = std::string(v);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* Usage() {
@@ -36,6 +112,7 @@ const char* Usage() {
            "       kelvorin --headless --script FILE [--size WxH] [--events FILE] [--no-overlay]\n"
            "       kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]\n"
            "                [--script FILE] [--progress] [--events FILE] [--no-overlay]\n"
+           "       kelvorin --throughput TOOL.json [--sweep STEP FROM TO] [--gantt OUT] [--json]\n"
            "       kelvorin --help | --help-script | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
@@ -52,6 +129,13 @@ const char* Usage() {
            "  --cycles N      how long: N whole cycles of the transfer (default 1)\n"
            "  --ticks N       how long: N ticks of the transfer instead\n"
            "  --progress      progress lines \"progress FRAME TOTAL\" on stderr\n"
+           "  --throughput TOOL.json\n"
+           "                  print the tool's cycle time, throughput, bottleneck and simulated\n"
+           "                  lot, and exit: 0, 1 for a tool file that is refused\n"
+           "  --sweep STEP FROM TO\n"
+           "                  and wafers/h against step STEP's process time from FROM to TO s\n"
+           "  --gantt OUT     and the simulated schedule: a Gantt chart OUT.svg or OUT.png, or OUT.csv\n"
+           "  --json          print JSON instead of the table\n"
            "  --help          show this text\n"
            "  --help-script   list the commands a script may use\n"
            "  --version       show the version\n";
@@ -62,6 +146,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     bool headless = false, help = false, version = false, sized = false, scripted = false, logged = false;
     bool helpScript = false;
     bool recorded = false, framed = false, cycled = false, ticked = false;
+    ThroughputArgs throughput;
     const auto bad = [&](std::string message) {
         CommandLine b;
         b.What = CommandLine::Bad;
@@ -86,6 +171,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             value = argv[++i];
             return !value.empty();
         };
+        if (std::string error; ThroughputOption(arg, inlineValue, value, i, argc, argv, cl, throughput, error)) {
+            if (!error.empty()) return bad(error);
+            continue;
+        }
         const bool flag = arg == "--headless" || arg == "--help" || arg == "--help-script" || arg == "--version" ||
                           arg == "--no-overlay" || arg == "--progress";
         if (flag && inlineValue) return bad(std::string(arg) + " takes no value");
@@ -155,6 +244,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             return bad("unexpected argument '" + std::string(arg) + "'");
         }
     }
+    if (throughput.tool && (headless || scripted || recorded || sized || logged || !cl.Overlay))
+        return bad("--throughput goes with --sweep, --gantt and --json only");
+    for (const auto& [given, name] :
+         {std::pair{throughput.json, "--json"}, {throughput.gantt, "--gantt"}, {throughput.sweep, "--sweep"}})
+        if (given && !throughput.tool) return bad(std::string(name) + " goes with --throughput TOOL.json");
     if (headless && !scripted && !recorded) return bad("--headless needs --script FILE or --record OUT");
     if (sized && !headless) return bad("--size goes with --headless");
     if (logged && !headless) return bad("--events goes with --headless (in the window: File > Export events)");
@@ -172,6 +266,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         cl.What = CommandLine::HelpScript;
     } else if (version) {
         cl.What = CommandLine::Version;
+    } else if (throughput.tool) {
+        cl.What = CommandLine::Throughput;
     } else if (headless) {
         cl.What = CommandLine::Headless;
     } else if (scripted) {

@@ -6,6 +6,8 @@
 //   kelvorin ... --no-overlay                          no interlock outlines over the view
 //   kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]
 //            [--script FILE] [--progress]              the transfer as a video or PNG frames
+//   kelvorin --throughput TOOL.json [--sweep STEP FROM TO] [--gantt OUT] [--json]
+//                                                      the tool's throughput, printed
 //   kelvorin --help | --help-script | --version        the options, the script's commands, the version
 #pragma once
 
@@ -16,7 +18,7 @@ constexpr int kDefaultViewWidth = 598;   // the view of the compact layout
 constexpr int kDefaultViewHeight = 300;
 
 struct CommandLine {
-    enum Mode { Window, WindowScript, Headless, Help, HelpScript, Version, Bad };
+    enum Mode { Window, WindowScript, Headless, Throughput, Help, HelpScript, Version, Bad };
     Mode What = Window;
     std::string Script;
     int Width = kDefaultViewWidth;
@@ -32,6 +34,14 @@ struct CommandLine {
     int Cycles = 1;           // whole cycles of the transfer, unless Ticks is set
     std::int64_t Ticks = 0;   // ticks of the transfer instead of cycles
     bool Progress = false;    // "progress FRAME TOTAL" lines on stderr, for a program to read
+
+    // --throughput TOOL.json (qt/ThroughputCommand.h): printed, with no window.
+    std::string ToolFile;
+    bool ThroughputJson = false;  // --json
+    std::string Gantt;            // --gantt OUT: the simulated schedule, .svg, .png or .csv
+    bool Sweep = false;           // --sweep STEP FROM TO: a step by number or name, seconds
+    std::string SweepStep;
+    double SweepFrom = 0, SweepTo = 0;
 };
 
 constexpr int kMaxRecordCycles = 1000;

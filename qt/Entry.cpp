@@ -10,6 +10,7 @@
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
 #include "qt/Program.h"
+#include "qt/ThroughputCommand.h"
 #include "qt/VideoRecording.h"
 #include "script/Commands.h"
 
@@ -44,6 +45,8 @@ int RunKelvorin(int argc, char** argv) {
             UseSystemDecimalSeparator();
             if (!options.Record.empty()) return RecordVideo(options);
             return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
+        case CommandLine::Throughput:
+            return RunThroughput(options);  // printed; no window, no display
         case CommandLine::Window:
         case CommandLine::WindowScript:
             break;
