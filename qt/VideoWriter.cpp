@@ -13,16 +13,22 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "io/File.h"
 #include "qt/PngImage.h"
 
 namespace fs = std::filesystem;
@@ -44,6 +50,10 @@ public:
     virtual bool Write(const RgbaImage& frame, std::string& error) = 0;
     virtual bool Close(std::string& error) = 0;  // the output complete and in its place
     virtual void Discard() = 0;                   // everything written so far removed
+    virtual const std::string& Temporary() const { return kNoTemporary; }  // where it writes until closed
+
+private:
+    static inline const std::string kNoTemporary;
 };
 
 //-----------------------------------------------------------------------------
@@ -102,6 +112,8 @@ public:
         std::lock_guard lock(mutex_);
         return written_;
     }
+
+    const std::string& Temporary() const override { return sink_->Temporary(); }
 
 private:
     void Work() {
@@ -163,14 +175,19 @@ public:
 
     bool Open(const VideoOptions& o, std::string& error) {
         final_ = o.Path;
-        temp_ = o.Path + ".part";
         av_log_set_level(AV_LOG_ERROR);  // the libraries' chatter stays off the user's terminal
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
         if (!codec) {
             error = "this machine's FFmpeg libraries have no H.264 encoder; record a PNG sequence instead (OUT/)";
             return false;
         }
-        int err = avformat_alloc_output_context2(&format_, nullptr, "mp4", temp_.c_str());
+        // A temporary of this recording's own: two recordings to one name never share it.
+        // The muxer opens it again by this name to move the index to the front.
+        if (std::string e = io::MakeTemporary(o.Path, temp_); !e.empty()) {
+            error = e;
+            return false;
+        }
+        int err = avformat_alloc_output_context2(&format_, nullptr, "mp4", ("file:" + temp_).c_str());
         if (err < 0 || !format_) {
             error = "the MP4 container is missing from this machine's FFmpeg libraries: " + AvError(err);
             return false;
@@ -195,7 +212,7 @@ public:
         stream_ = avformat_new_stream(format_, nullptr);
         stream_->time_base = codec_->time_base;
         avcodec_parameters_from_context(stream_->codecpar, codec_);
-        if ((err = avio_open(&format_->pb, temp_.c_str(), AVIO_FLAG_WRITE)) < 0) {
+        if ((err = avio_open(&format_->pb, format_->url, AVIO_FLAG_WRITE)) < 0) {
             error = "cannot write " + final_ + ": " + AvError(err) + " (choose a folder that exists and may be written to)";
             return false;
         }
@@ -238,17 +255,22 @@ public:
         avio_closep(&format_->pb);
         opened_ = false;
         Free();
-        std::error_code ec;
-        fs::rename(temp_, final_, ec);
-        if (ec) return Failed(ec.message(), error);
+        std::string e = io::CommitTemporary(temp_, final_);
+        temp_.clear();  // renamed, or removed by the failed commit
+        if (!e.empty()) {
+            error = e;
+            return false;
+        }
         return true;
     }
 
     void Discard() override {
         Free();
-        std::error_code ec;
-        fs::remove(temp_, ec);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
     }
+
+    const std::string& Temporary() const override { return temp_; }
 
 private:
     bool Send(const AVFrame* frame, std::string& error) {
@@ -302,6 +324,10 @@ private:
 
 class PngSequenceSink : public Sink {
 public:
+    ~PngSequenceSink() override {
+        if (lock_ >= 0) ::close(lock_);
+    }
+
     bool Open(const VideoOptions& o, std::string& error) {
         folder_ = fs::path(o.Path);
         std::error_code ec;
@@ -310,31 +336,47 @@ public:
             error = "cannot write frames into " + o.Path + ": it is a file, not a folder";
             return false;
         }
+        if (!existed) {
+            // Every folder made here goes again with a recording that does not finish.
+            for (fs::path p = folder_.lexically_normal(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+                if (p.filename().empty()) continue;  // the trailing '/' of OUT/
+                created_.push_back(p);
+                if (p == p.parent_path()) break;
+            }
+            fs::create_directories(folder_, ec);
+            if (ec) {
+                error = "cannot make the folder " + o.Path + ": " + ec.message();
+                Discard();
+                return false;
+            }
+        }
+        // One recording at a time in a folder: a second one would mix its frames with ours.
+        lock_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            error = "cannot write frames into " + o.Path + ": " +
+                    (lock_ >= 0 && e == EWOULDBLOCK ? std::string("another recording is writing frames into it")
+                                                    : io::Reason(e)) +
+                    "; choose another folder";
+            Discard();
+            return false;
+        }
         if (existed) {
             for (const auto& entry : fs::directory_iterator(folder_, ec)) {
                 const std::string name = entry.path().filename().string();
                 if (name.rfind("frame-", 0) == 0 && entry.path().extension() == ".png") {
                     error = o.Path + " already holds frame-*.png files of another recording; choose an empty folder";
+                    Discard();
                     return false;
                 }
             }
-        } else {
-            fs::create_directories(folder_, ec);
-            if (ec) {
-                error = "cannot make the folder " + o.Path + ": " + ec.message();
-                return false;
-            }
-            createdFolder_ = true;
         }
-        // A folder that cannot be written to fails now, not at the first frame.
-        const fs::path probe = folder_ / ".kelvorin-write-test";
-        std::ofstream(probe).put('\n');
-        if (!fs::exists(probe, ec)) {
-            error = "cannot write frames into " + o.Path + ": permission denied";
+        // A folder that cannot be written to fails now, not at the first frame, and says why.
+        if (std::string e = io::CheckWritable((folder_ / "frame-000000.png").string()); !e.empty()) {
+            error = e;
             Discard();
             return false;
         }
-        fs::remove(probe, ec);
         return true;
     }
 
@@ -344,21 +386,24 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(written_.size()));
         const fs::path file = folder_ / name;
-        std::ofstream out(file, std::ios::binary);
-        out.write(png.data(), static_cast<std::streamsize>(png.size()));
-        out.close();
+        // Whole or not at all, each frame; a failure names the frame and says why.
+        if (std::string e = io::WriteFile(file.string(), png); !e.empty()) return Failed(e, error);
         written_.push_back(file);
-        if (!out) return Failed("cannot write " + file.string(), error);
         return true;
     }
 
-    bool Close(std::string&) override { return true; }
+    bool Close(std::string&) override {
+        ::close(std::exchange(lock_, -1));
+        return true;
+    }
 
     void Discard() override {
         std::error_code ec;
         for (const fs::path& f : written_) fs::remove(f, ec);
         written_.clear();
-        if (createdFolder_) fs::remove(folder_, ec);  // only when empty, and only ours
+        if (lock_ >= 0) ::close(std::exchange(lock_, -1));
+        for (const fs::path& d : created_) fs::remove(d, ec);  // only when empty, and only ours, deepest first
+        created_.clear();
     }
 
 private:
@@ -367,7 +412,8 @@ private:
         return false;
     }
     fs::path folder_;
-    bool createdFolder_ = false;
+    std::vector<fs::path> created_;  // the folders this recording made, deepest first
+    int lock_ = -1;                  // the folder, locked while frames go into it
     std::vector<fs::path> written_;
 };
 

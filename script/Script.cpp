@@ -12,6 +12,7 @@
 #include "app/Format.h"
 #include "app/Playback.h"
 #include "app/ViewControl.h"
+#include "io/File.h"
 #include "script/Dump.h"
 #include "track/EventLog.h"
 
@@ -154,14 +155,8 @@ bool EndsWith(std::string_view s, std::string_view tail) {
     return true;
 }
 
-std::string WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot write " + Quote(path) + ": " + std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeErr = errno;
-    if (std::fclose(f) != 0 || !written) return "cannot write " + Quote(path) + ": " + std::strerror(written ? errno : writeErr);
-    return {};
-}
+// Whole or not at all: a failed write leaves the file that was there before.
+std::string WriteFile(const std::string& path, const std::string& bytes) { return io::WriteFile(path, bytes); }
 
 //-----------------------------------------------------------------------------
 // Names
@@ -884,23 +879,9 @@ std::string FormatScriptFailure(const std::string& file, const ScriptFailure& fa
 }
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
-    text.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        error = std::string("cannot read the script: ") + std::strerror(errno);
-        return false;
-    }
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        if (text.size() + n > kMaxScriptBytes) {
-            error = "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-            return false;
-        }
-        text.append(buf, n);
-    }
-    if (std::ferror(f.get())) {
-        error = std::string("cannot read the script: ") + std::strerror(errno);
+    // A regular file only: a FIFO would hang the start, a device never end.
+    if (const io::ReadFailure failure = io::ReadInputFile(path, kMaxScriptBytes, text)) {
+        error = "cannot read the script: " + failure.Reason;
         return false;
     }
     return true;
