@@ -177,6 +177,11 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
                 return 1;
             }
         }
+        // A signal that came while the log was written: the log is whole, the run stopped.
+        if (const int signal = io::StopSignal()) {
+            if (!then) PrintError(std::string("kelvorin: stopped by ") + io::SignalName(signal));
+            return io::StopExitCode(signal);
+        }
         return code;
     } catch (const io::Stopped&) {
         return stopped(std::nullopt);
