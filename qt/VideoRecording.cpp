@@ -168,11 +168,19 @@ int RecordVideo(const CommandLine& o) {
     }
     // A writer that did not finish (the set-up script failed, a signal came) removes its
     // output as it goes.
+    int filmed = -1;
     const int code = RunHeadless(o.Script, o.Width, o.Height, o.Events, o.Overlay,
-                                 [&](HeadlessRun& run) { return Film(run, *writer, o); });
+                                 [&](HeadlessRun& run) { return filmed = Film(run, *writer, o); });
     if (const int signal = io::StopSignal()) {
-        writer->Cancel();
-        PrintError(std::string("recording stopped by ") + io::SignalName(signal) + "; nothing was kept");
+        const std::string by = std::string("recording stopped by ") + io::SignalName(signal);
+        if (filmed == 0) {
+            // It came while the last bytes were written: the recording is whole and in place.
+            PrintError(by + " as it ended; " + o.Record + " is complete" +
+                       (o.Events.empty() ? "" : ", the event log was not written"));
+        } else {
+            writer->Cancel();
+            PrintError(by + "; nothing was kept");
+        }
         return io::StopExitCode(signal);
     }
     return code;

@@ -9,7 +9,7 @@
 //   KELVORIN_FAULT=signal:N:SIG   the process gets signal SIG once N bytes are written there
 //                                 (a Ctrl+C in the middle of a write), and the write goes on
 //
-// The count starts again whenever KELVORIN_FAULT changes. Everything else passes through
+// The count starts again whenever KELVORIN_FAULT changes or is set anew. Everything else passes through
 // to the C library untouched.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -52,7 +52,11 @@ Fault Current() {
     Fault f;
     const char* spec = std::getenv("KELVORIN_FAULT");
     const char* dir = std::getenv("KELVORIN_FAULT_DIR");
-    if (!spec || !dir || !*dir) return f;
+    if (!spec || !dir || !*dir) {
+        std::lock_guard lock(gMutex);
+        gSpec.clear();  // the same fault set again later counts from nothing
+        return f;
+    }
     {
         std::lock_guard lock(gMutex);
         if (gSpec != spec) {
@@ -140,11 +144,26 @@ int Opened(int dirfd, const char* path, int flags, Open open) {
     return fd;
 }
 
+// Whether a watched descriptor still is the file it was: one closed where the C library
+// closes it itself (fclose, closedir) may have been taken by a socket since.
+bool StillUnder(const Fault& f, int fd) {
+    char link[64], target[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    if (n <= 0) return false;
+    target[n] = '\0';
+    return Under(f, AT_FDCWD, target);
+}
+
 // How much of `want` bytes the disk takes now (-1: none, ENOSPC), and a signal to raise.
 long long Allow(int fd, long long want, int& signal) {
     signal = 0;
     if (fd < 0 || fd >= kMaxFd || !gWatched[fd]) return want;
     const Fault f = Current();
+    if (!StillUnder(f, fd)) {
+        gWatched[fd] = 0;
+        return want;
+    }
     std::lock_guard lock(gMutex);
     if (f.mode == Mode::Full) {
         const long long room = f.limit - gWritten;
