@@ -111,7 +111,6 @@ private:
 
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile,
                 bool overlay, const HeadlessFollowUp& then) {
-    io::CatchStopSignals();
     std::string text, error;
     if (!scriptFile.empty() && !ReadScriptFile(scriptFile, text, error)) {
         PrintError(FormatScriptFailure(scriptFile, {0, error}));

@@ -153,7 +153,6 @@ int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
 }  // namespace
 
 int RecordVideo(const CommandLine& o) {
-    io::CatchStopSignals();
     std::string error;
     // Opened first: a place that cannot be written fails before the set-up script runs.
     std::unique_ptr<VideoWriter> writer = VideoWriter::Open({o.Record, o.Width, o.Height, o.Fps}, error);

@@ -15,6 +15,7 @@ extern "C" {
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -337,23 +338,31 @@ public:
             return false;
         }
         if (!existed) {
-            // Every folder made here goes again with a recording that does not finish.
+            // Every folder made here goes again with a recording that does not finish; one
+            // that another recording made at the same moment is not ours to remove.
+            std::vector<fs::path> missing;
             for (fs::path p = folder_.lexically_normal(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-                if (p.filename().empty()) continue;  // the trailing '/' of OUT/
-                created_.push_back(p);
+                if (!p.filename().empty()) missing.push_back(p);  // not the trailing '/' of OUT/
                 if (p == p.parent_path()) break;
             }
-            fs::create_directories(folder_, ec);
-            if (ec) {
-                error = "cannot make the folder " + o.Path + ": " + ec.message();
-                Discard();
-                return false;
+            for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+                if (::mkdir(p->c_str(), 0777) == 0) {
+                    created_.insert(created_.begin(), *p);
+                    continue;
+                }
+                const int e = errno;
+                if (e != EEXIST || !fs::is_directory(*p, ec)) {
+                    error = "cannot make the folder " + o.Path + ": " + io::Reason(e == EEXIST ? ENOTDIR : e);
+                    Discard();
+                    return false;
+                }
             }
         }
         // One recording at a time in a folder: a second one would mix its frames with ours.
         lock_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
             const int e = errno;
+            if (lock_ >= 0) created_.clear();  // the other recording writes into them now
             error = "cannot write frames into " + o.Path + ": " +
                     (lock_ >= 0 && e == EWOULDBLOCK ? std::string("another recording is writing frames into it")
                                                     : io::Reason(e)) +
