@@ -75,10 +75,13 @@ int CreateTemporary(const std::string& place, std::string& temporary) {
     return -1;
 }
 
-// A target that is a folder cannot take a file's place.
+// A target that is a folder cannot take a file's place; a file the user may not write
+// stays as it is, as writing it in place would have left it.
 int TargetError(const std::string& place) {
     struct stat st;
-    if (::stat(place.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
+    if (::stat(place.c_str(), &st) != 0) return 0;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (::access(place.c_str(), W_OK) != 0) return errno;
     return 0;
 }
 

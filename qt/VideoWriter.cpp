@@ -395,14 +395,19 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(written_.size()));
         const fs::path file = folder_ / name;
-        // Whole or not at all, each frame; a failure names the frame and says why.
-        if (std::string e = io::WriteFile(file.string(), png); !e.empty()) return Failed(e, error);
+        // Whole or not at all, each frame; a failure names the frame and says why. The
+        // frames reach the disk together as the recording closes (a sync each would cost
+        // a tenth of the recording's time).
+        if (std::string e = io::WriteFile(file.string(), png, io::Sync::No); !e.empty()) return Failed(e, error);
         written_.push_back(file);
         return true;
     }
 
-    bool Close(std::string&) override {
+    bool Close(std::string& error) override {
+        const bool synced = ::syncfs(lock_) == 0;
+        const int e = errno;
         ::close(std::exchange(lock_, -1));
+        if (!synced) return Failed("cannot write frames into " + folder_.string() + ": " + io::Reason(e), error);
         return true;
     }
 

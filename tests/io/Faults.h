@@ -21,11 +21,24 @@ inline std::string ShimPath() { return KELVORIN_FAULT_SHIM; }
 
 inline bool ShimLoaded() { return dlsym(RTLD_DEFAULT, "kelvorin_fault_shim") != nullptr; }
 
-// LD_PRELOAD with the shim after what is preloaded already (the sanitizer's runtime must
-// stay first), for this process or a program it starts.
+// The sanitizer's shared runtime this process runs with, if any: it must come first
+// among the preloads.
+inline std::string SanitizerRuntime() {
+    Dl_info info;
+    void* init = dlsym(RTLD_DEFAULT, "__asan_init");
+    if (!init || !dladdr(init, &info) || !info.dli_fname) return {};
+    const std::string file = info.dli_fname;
+    return file.find("libasan") != std::string::npos ? file : std::string();
+}
+
+// LD_PRELOAD with the shim after what is preloaded already (the sanitizer's runtime
+// first), for this process or a program it starts.
 inline std::string PreloadWithShim() {
     const char* now = std::getenv("LD_PRELOAD");
     std::string preload = now ? now : "";
+    const std::string runtime = SanitizerRuntime();
+    if (!runtime.empty() && preload.find(runtime) == std::string::npos)
+        preload = preload.empty() ? runtime : runtime + ":" + preload;
     if (preload.find(ShimPath()) != std::string::npos) return preload;
     return preload.empty() ? ShimPath() : preload + ":" + ShimPath();
 }

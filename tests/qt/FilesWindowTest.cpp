@@ -214,6 +214,47 @@ TEST_F(FilesWindowTest, EveryWriterOnAFailingDiskSaysWhyAndKeepsTheEarlierFile) 
     }
 }
 
+// Closing the window while actions are recorded, Save onto a full disk: the user reads
+// which file and why, the earlier file stays, and the question comes again (Save once
+// more, or Discard), so the actions are never dropped as if saved.
+TEST_F(FilesWindowTest, ClosingWhileRecordingOntoAFullDiskAsksAgain) {
+    const fs::path target = dir / "out" / "actions.kvs";
+    Put(target, "earlier");
+    controls->Action(WindowCommand::RecordActions)->trigger();
+    controls->Recorder().Command("view iso");
+    int questions = 0;
+    std::string said;
+    QTimer files, boxes;
+    for (QTimer* t : {&files, &boxes}) t->setInterval(10);
+    QObject::connect(&files, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            AcceptFile(d, QString::fromStdString(target.string()));
+    });
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) return yes->click();  // replace the file?
+        if (QAbstractButton* save = box->button(QMessageBox::Save)) {
+            ++questions;
+            (questions == 1 ? save : box->button(QMessageBox::Discard))->click();
+            return;
+        }
+        said += box->text().toStdString() + "\n";
+        box->accept();
+    });
+    files.start();
+    boxes.start();
+    {
+        faults::Scope scope(dir / "out", "full:10");
+        controls->BeforeClose();
+    }
+    EXPECT_EQ(questions, 2);
+    EXPECT_NE(said.find("cannot write '" + target.string() + "': No space left on device"), std::string::npos) << said;
+    EXPECT_EQ(Slurp(target), "earlier");
+    EXPECT_FALSE(controls->Recorder().Recording());
+    EXPECT_EQ(faults::Leftovers(dir), std::vector<std::string>{});
+}
+
 // A stop signal in the middle of the write: the file is whole (the handler only takes
 // note), and then the window's event loop ends with 128 + the signal, asking nothing.
 TEST_F(FilesWindowTest, AStopSignalInTheMiddleOfASaveEndsTheProgramAfterIt) {
