@@ -362,12 +362,13 @@ TEST_F(Files, ASignalStopsARecordingsSetUpScript) {
 // A script run with --events stopped in a long wait writes no log that would look whole,
 // and an earlier log of that name is still the earlier one; the message says so.
 TEST_F(Files, ASignalStopsAScriptRunAndKeepsTheEarlierLog) {
-    Put(dir / "long.kvs", "click Btn_AnimationStart\nwait 86400000\n");
+    Put(dir / "long.kvs", "dump started.json\nclick Btn_AnimationStart\nwait 86400000\n");
     Put(dir / "ev.csv", "earlier");
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
+        fs::remove(dir / "started.json");
         Program p(dir, {"--headless", "--script", "long.kvs", "--events", "ev.csv"});
-        ::usleep(300000);  // into the wait, or still starting: either way it must stop cleanly
+        ASSERT_TRUE(Eventually([&] { return fs::exists(dir / "started.json"); })) << p.Err();  // the script runs
         ::kill(p.Pid(), signal);
         const Outcome o = p.Wait();
         EXPECT_EQ(o.exit, 128 + signal) << o.err;
@@ -375,7 +376,7 @@ TEST_F(Files, ASignalStopsAScriptRunAndKeepsTheEarlierLog) {
         EXPECT_NE(o.err.find("kelvorin: --events: the event log was not written to 'ev.csv'"), std::string::npos)
             << o.err;
         EXPECT_EQ(Slurp(dir / "ev.csv"), "earlier");
-        EXPECT_EQ(Written(), std::vector<std::string>{"ev.csv"});
+        EXPECT_EQ(Written(), (std::vector<std::string>{"ev.csv", "started.json"}));
     }
 }
 
