@@ -43,7 +43,7 @@ public:
     static constexpr int kBottomDesign = design::kBottom;
     static constexpr int kBottomDetailed = design::kBottomDetailed;
     static constexpr int kBottomCompact = design::kBottomCompact;
-    static constexpr const char* kTextureList = "TexList.txt";  // in the working directory
+    static constexpr const char* kTextureList = design::kTextureList;
 
     TForm1(ToolCore& core, FormEnvironment env);
     ~TForm1() override;

@@ -1,12 +1,12 @@
 #include "gl/Texture.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "gl/Emit.h"
 #include "gl/Lights.h"
+#include "io/File.h"
 
 //-----------------------------------------------------------------------------
 // [SECTION] The texture list
@@ -60,10 +60,14 @@ std::vector<std::string> SplitTextureList(std::string_view text) {
 }
 
 int LoadTextureList(const std::string& listFile, TextureImage* first, int maxCount, const BitmapReader& read) {
+    // A regular file only (a FIFO would hang the start, a link to /dev/zero never end),
+    // of a list's size; the names after the tenth are ignored below. A missing or
+    // unreadable list is no list; a list that is no file at all is said, by name.
     std::string text;
-    if (std::ifstream in{listFile, std::ios::binary}) {
-        // Any length is read; the names after the tenth are ignored below.
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (const io::ReadFailure failure = io::ReadInputFile(listFile, kMaxTextureListBytes, text);
+        failure && (failure.Error == 0 || failure.Error == EISDIR)) {
+        throw std::runtime_error("\"" + listFile + "\" cannot be read: " + failure.Reason +
+                                 "; the texture list is a text file naming up to ten bitmaps");
     }
     if (text.empty()) {
         std::error_code ec;

@@ -42,7 +42,9 @@ std::vector<std::string> SplitTextureList(std::string_view text);
 // Loads up to maxCount textures named in the list file into first[0..]; without a list
 // (missing, unreadable or empty) "tex.bmp" goes to slot 0. Returns the number of names
 // used, 1 for the fallback, 0 for none. An unreadable bitmap's error passes through and
-// the names after it stay unloaded.
+// the names after it stay unloaded. A list that is no regular file (a folder, a FIFO, a
+// device) or is larger than kMaxTextureListBytes throws std::runtime_error naming it.
+constexpr std::size_t kMaxTextureListBytes = 1u << 20;
 int LoadTextureList(const std::string& listFile, TextureImage* first, int maxCount, const BitmapReader& read);
 
 // The texels of a picture: texel row i, column j shows pixel (j, 63 - i) of the top-left

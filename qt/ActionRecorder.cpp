@@ -1,9 +1,10 @@
 #include "qt/ActionRecorder.h"
 
 #include <QDateTime>
-#include <QSaveFile>
+#include <QFile>
 
 #include "app/Tool.h"
+#include "io/File.h"
 #include "ui/Dialogs.h"
 
 ActionRecorder::ActionRecorder(Tool& form, std::vector<ControlValue> design)
@@ -47,11 +48,9 @@ std::string ActionRecorder::Script() const {
 }
 
 bool ActionRecorder::Save(const QString& path, QString& error) {
-    const std::string text = Script();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-        !file.commit()) {
-        error = file.errorString();
+    // Whole, or not at all and the recording goes on: every write checked (io/File.h).
+    if (std::string e = io::WriteFile(QFile::encodeName(path).toStdString(), Script()); !e.empty()) {
+        error = QString::fromStdString(e);
         return false;
     }
     Stop();

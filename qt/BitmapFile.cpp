@@ -1,10 +1,11 @@
 #include "qt/BitmapFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <stdexcept>
+
+#include "io/File.h"
 
 namespace {
 
@@ -35,11 +36,12 @@ Bitmap Decode(QIODevice& device, const std::string& name) {
 }  // namespace
 
 Bitmap ReadBitmapFile(const std::string& file) {
-    QFile f(QString::fromLocal8Bit(file.c_str()));
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw std::runtime_error("\"" + file + "\" cannot be opened: " + f.errorString().toStdString());
-    }
-    return Decode(f, file);
+    // A regular file of a bitmap's size only: a FIFO named in the list would hang the
+    // start, a link to /dev/zero never end.
+    std::string bytes;
+    if (const io::ReadFailure failure = io::ReadInputFile(file, kMaxBitmapBytes, bytes))
+        throw std::runtime_error("\"" + file + "\" cannot be read: " + failure.Reason);
+    return DecodeBitmap(bytes, file);
 }
 
 Bitmap DecodeBitmap(std::string_view bytes, const std::string& name) {

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/Design.h"
+#include "io/File.h"
 #include "motion/StepCaptions.h"
 #include "qt/VideoWriter.h"
 #include "script/Script.h"
@@ -257,6 +259,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                                       {cl.Progress, "--progress"}})
         if (given && !recorded) return bad(std::string(name) + " goes with --record");
     if (cycled && ticked) return bad("--cycles and --ticks both say how long: give one");
+    // An output that names an input would overwrite it: the script, or the texture list.
+    for (const auto& [output, option] : {std::pair{cl.Events, "--events"}, {cl.Record, "--record"}}) {
+        if (output.empty()) continue;
+        for (const auto& [input, what] :
+             {std::pair{cl.Script, "the script"}, {std::string(design::kTextureList), "the texture list"}}) {
+            if (io::SameFile(output, input))
+                return bad(std::string(option) + " '" + output + "' is " + what + " '" + input +
+                           "': an output must not overwrite an input; choose another name");
+        }
+    }
     if (recorded) {
         if (std::string why = VideoOptionsError({cl.Record, cl.Width, cl.Height, cl.Fps}); !why.empty()) return bad(why);
     }

@@ -7,6 +7,7 @@
 
 #include "Version.h"
 #include "app/Format.h"
+#include "io/Interrupt.h"
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
 #include "qt/Program.h"
@@ -25,6 +26,8 @@ void UseSystemDecimalSeparator() {
 }  // namespace
 
 int RunKelvorin(int argc, char** argv) {
+    // Before anything is written: a stop signal ends every run cleanly (io/Interrupt.h).
+    io::CatchStopSignals();
     const CommandLine options = ParseCommandLine(argc, argv);
     switch (options.What) {
         case CommandLine::Help:
@@ -59,6 +62,5 @@ int RunKelvorin(int argc, char** argv) {
     if (!program.Start()) return 0;
     program.Core()->SetOverlayOn(options.Overlay);
     if (scripted) program.PlayScript(options.Script);
-    program.Run();
-    return 0;
+    return program.Run();
 }

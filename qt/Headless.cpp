@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "app/Tool.h"
-#include "script/Script.h"
 #include "gl/EglSurface.h"
+#include "io/File.h"
+#include "io/Interrupt.h"
 #include "qt/BitmapFile.h"
 #include "qt/PngImage.h"
+#include "script/Script.h"
 #include "track/EventLog.h"
 #include "ui/Application.h"
 
@@ -115,13 +118,26 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         PrintError(FormatScriptFailure(scriptFile, {0, error}));
         return 1;
     }
-    // A long run must not end in a file that cannot be written: try it first.
+    // A long run must not end in a file that cannot be written: try the place first,
+    // leaving a file already there as it is until the new one is whole.
     if (!eventsFile.empty()) {
-        if (std::string e = track::SaveEvents(track::EventLog{}, eventsFile); !e.empty()) {
+        if (std::string e = io::CheckWritable(eventsFile); !e.empty()) {
             PrintError("kelvorin: --events: " + e);
             return 1;
         }
     }
+    // Stopped by a signal, the run writes no event log: the log would look whole and
+    // not be; an earlier file of that name stays as it was. A follow-up says it itself.
+    const auto stopped = [&](const std::optional<ScriptFailure>& at) {
+        const int signal = io::StopSignal();
+        if (!then) {
+            PrintError(at && at->Line > 0 ? FormatScriptFailure(scriptFile, *at)
+                                          : std::string("kelvorin: stopped by ") + io::SignalName(signal));
+            if (!eventsFile.empty())
+                PrintError("kelvorin: --events: the event log was not written to '" + eventsFile + "'");
+        }
+        return io::StopExitCode(signal);
+    };
     // Declared in the order they must outlive each other: the form goes first.
     VirtualTimerHost clock;
     HeadlessSurface surface(viewWidth, viewHeight);
@@ -137,25 +153,40 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         form = std::make_unique<Tool>(env);
         app.Start(*form);
         form->SetOverlayOn(overlay);
+        // Every timer event of a wait ends by looking for a stop signal: a wait of a day
+        // stops within one event.
+        clock.AfterFire = [present = clock.AfterFire] {
+            if (present) present();
+            io::ThrowIfStopped();
+        };
 
         ScriptServices services;
         services.LastFrame = [&surface](RgbaImage& frame, std::string& why) { return surface.LastFrame(frame, why); };
         services.EncodePng = EncodePng;
         ScriptRunner runner(*form, text, services);
         const auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
+        if (io::StopSignal()) return stopped(failure);
         if (failure) PrintError(FormatScriptFailure(scriptFile, *failure));
         int code = failure ? 1 : 0;
         if (!failure && then) {
             HeadlessRun run{*form, clock, services};
             code = then(run);
         }
+        if (io::StopSignal()) return stopped(std::nullopt);
         if (!eventsFile.empty()) {
             if (std::string e = track::SaveEvents(form->Tracking().Events(), eventsFile); !e.empty()) {
                 PrintError("kelvorin: --events: " + e);
                 return 1;
             }
         }
+        // A signal that came while the log was written: the log is whole, the run stopped.
+        if (const int signal = io::StopSignal()) {
+            if (!then) PrintError(std::string("kelvorin: stopped by ") + io::SignalName(signal));
+            return io::StopExitCode(signal);
+        }
         return code;
+    } catch (const io::Stopped&) {
+        return stopped(std::nullopt);
     } catch (const std::exception& e) {
         PrintError(std::string("kelvorin: ") + e.what());
         return 1;

@@ -1,8 +1,10 @@
 // The main window off screen: an EGL surface for the view, a virtual clock for the
 // timers, no display and no X server. Runs one script and returns the exit code:
-// 0 when every line ran, 1 at the first failure (FILE:LINE: message on stderr).
-// With an events file, the event log is written there when the script ends, failed or
-// not; a file that cannot be written is found before the script starts.
+// 0 when every line ran, 1 at the first failure (FILE:LINE: message on stderr), 128 + the
+// signal when a stop signal (io/Interrupt.h, caught by the program's entry) ended it:
+// every wait looks for one after each timer event. With an events file, the event log is written there, whole
+// (io/File.h), when the script ends, failed or not; a place that cannot be written is found before the script starts,
+// and a run stopped by a signal writes no log, leaving an earlier file of that name as it was.
 #pragma once
 
 #include <functional>
@@ -24,6 +26,7 @@ struct HeadlessRun {
 using HeadlessFollowUp = std::function<int(HeadlessRun& run)>;
 
 // Without a failure in the script, `then` runs (a recording); the events file, if any, is
-// written at the very end, after it.
+// written at the very end, after it. With a follow-up, a stop signal is the follow-up's
+// to report: the run returns 128 + the signal and says nothing.
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile = {},
                 bool overlay = true, const HeadlessFollowUp& then = {});

@@ -13,13 +13,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <unistd.h>
 
+#include <cstdint>
+
+#include "io/File.h"
 #include "qt/VideoWriter.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -41,14 +41,19 @@ public:
 
     bool Open(const VideoOptions& o, std::string& error) {
         final_ = o.Path;
-        temp_ = o.Path + ".part";
         av_log_set_level(AV_LOG_ERROR);  // the libraries' chatter stays off the user's terminal
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_H264);
         if (!codec) {
             error = "this machine's FFmpeg libraries have no H.264 encoder; record a PNG sequence instead (OUT/)";
             return false;
         }
-        int err = avformat_alloc_output_context2(&format_, nullptr, "mp4", temp_.c_str());
+        // A temporary of this recording's own: two recordings to one name never share it.
+        // The muxer opens it again by this name to move the index to the front.
+        if (std::string e = io::MakeTemporary(o.Path, temp_); !e.empty()) {
+            error = e;
+            return false;
+        }
+        int err = avformat_alloc_output_context2(&format_, nullptr, "mp4", ("file:" + temp_).c_str());
         if (err < 0 || !format_) {
             error = "the MP4 container is missing from this machine's FFmpeg libraries: " + AvError(err);
             return false;
@@ -73,7 +78,7 @@ public:
         stream_ = avformat_new_stream(format_, nullptr);
         stream_->time_base = codec_->time_base;
         avcodec_parameters_from_context(stream_->codecpar, codec_);
-        if ((err = avio_open(&format_->pb, temp_.c_str(), AVIO_FLAG_WRITE)) < 0) {
+        if ((err = avio_open(&format_->pb, format_->url, AVIO_FLAG_WRITE)) < 0) {
             error = "cannot write " + final_ + ": " + AvError(err) + " (choose a folder that exists and may be written to)";
             return false;
         }
@@ -116,17 +121,22 @@ public:
         avio_closep(&format_->pb);
         opened_ = false;
         Free();
-        std::error_code ec;
-        fs::rename(temp_, final_, ec);
-        if (ec) return Failed(ec.message(), error);
+        std::string e = io::CommitTemporary(temp_, final_);
+        temp_.clear();  // renamed, or removed by the failed commit
+        if (!e.empty()) {
+            error = e;
+            return false;
+        }
         return true;
     }
 
     void Discard() override {
         Free();
-        std::error_code ec;
-        fs::remove(temp_, ec);
+        if (!temp_.empty()) ::unlink(temp_.c_str());
+        temp_.clear();
     }
+
+    const std::string& Temporary() const override { return temp_; }
 
 private:
     bool Send(const AVFrame* frame, std::string& error) {

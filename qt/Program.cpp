@@ -1,7 +1,10 @@
 #include "qt/Program.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <cstdio>
 
+#include "io/Interrupt.h"
 #include "qt/BitmapFile.h"
 #include "qt/Guard.h"
 #include "qt/MainWindow.h"
@@ -17,6 +20,13 @@ Program::Program(std::unique_ptr<GLView> view)
         DestroyTool();
         QApplication::quit();
     };
+    // The program's entry has caught the stop signals (a test may not have).
+    if (const int fd = io::StopSignalDescriptor(); fd >= 0) {
+        stopSignals_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(stopSignals_.get(), &QSocketNotifier::activated, [this] {
+            if (const int signal = io::StopSignal()) Stop(signal);
+        });
+    }
 }
 
 Program::~Program() {
@@ -57,12 +67,21 @@ bool Program::Start() {
     }
 }
 
-void Program::Run() {
+int Program::Run() {
     try {
         app_.Run();
     } catch (const std::exception& e) {
         app_.ShowException(e);
     }
+    return io::StopSignal() ? io::StopExitCode(io::StopSignal()) : 0;
+}
+
+void Program::Stop(int signal) {
+    stopSignals_->setEnabled(false);  // the descriptor stays readable: once is enough
+    std::fprintf(stderr, "kelvorin: stopped by %s\n", io::SignalName(signal));
+    // Every loop ends, nested ones too (a dialog's, a recording's, which then stops its
+    // recorder); the form goes with the program, without asking.
+    QCoreApplication::exit(io::StopExitCode(signal));
 }
 
 void Program::PlayScript(const std::string& file) {

@@ -12,6 +12,7 @@
 #include "qt/QtTimerHost.h"
 
 class MainWindow;
+class QSocketNotifier;
 class ScriptPlayer;
 
 class Program {
@@ -26,8 +27,12 @@ public:
     // Initializes and creates the main form, whose window shows. False when an
     // exception escaped; it has been shown.
     bool Start();
-    // The event loop, until the main form closes. An escaping exception is shown.
-    void Run();
+    // The event loop, until the main form closes or a stop signal comes (io/Interrupt.h:
+    // the loop ends at once, a recording under way removes what it wrote, no question is
+    // asked). The exit code: 0, or 128 + the signal. An escaping exception is shown.
+    int Run();
+    // What a stop signal does to the window: ends the event loop with 128 + the signal.
+    void Stop(int signal);
 
     QtApplication& Application() { return app_; }
     Tool* Core() const { return tool_.get(); }  // the tool core the window drives
@@ -43,6 +48,7 @@ private:
     void DestroyTool();
 
     QtTimerHost timers_;
+    std::unique_ptr<QSocketNotifier> stopSignals_;  // the stop signals' descriptor, watched
     std::unique_ptr<GLView> view_;
     QtApplication app_;
     std::unique_ptr<Tool> tool_;

@@ -1,18 +1,14 @@
 // The one writer of the throughput features' files.
 #include "qt/ThroughputFiles.h"
 
-#include <QSaveFile>
-
 #include "flow/Report.h"
+#include "io/File.h"
 #include "qt/GanttPainter.h"
 
 bool WriteThroughputFile(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    const std::string e = io::WriteFile(path.toStdString(), bytes.toStdString());
+    error = QString::fromStdString(e);
+    return e.empty();
 }
 
 ScheduleFormat ScheduleFormatOf(const QString& path) {

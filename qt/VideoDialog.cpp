@@ -1,5 +1,10 @@
 #include "qt/VideoDialog.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -17,10 +22,16 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSocketNotifier>
 #include <QSpinBox>
-#include <QTemporaryFile>
 #include <QTimer>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
+#include "io/Interrupt.h"
 #include "motion/StepCaptions.h"
 #include "qt/CommandLine.h"
 #include "qt/VideoWriter.h"
@@ -136,14 +147,53 @@ QStringList RecordArguments(const VideoRequest& r, const QString& setupFile) {
     return args;
 }
 
+namespace {
+
+// The set-up script in memory only (a memfd): the recorder reads it as /dev/fd/N, and
+// nothing is left in the temporary folder however the window ends.
+class SetupScript {
+public:
+    explicit SetupScript(const std::string& text) {
+        fd_ = ::memfd_create("kelvorin-setup.kvs", MFD_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = std::strerror(errno);
+            return;
+        }
+        for (std::string_view rest = text; !rest.empty();) {
+            const ssize_t n = ::write(fd_, rest.data(), rest.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error_ = std::strerror(n < 0 ? errno : ENOSPC);
+                return;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+    ~SetupScript() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SetupScript(const SetupScript&) = delete;
+    SetupScript& operator=(const SetupScript&) = delete;
+
+    const std::string& Error() const { return error_; }
+    int Descriptor() const { return fd_; }
+    QString Path() const { return QStringLiteral("/dev/fd/%1").arg(fd_); }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+}  // namespace
+
 VideoOutcome RecordVideoWithProgress(QWidget* parent, const QString& program, const VideoRequest& request,
                                      const std::string& setupScript, QString& message) {
-    QTemporaryFile setup(QDir(QDir::tempPath()).filePath(QStringLiteral("kelvorin-setup-XXXXXX.kvs")));
-    if (!setup.open() || setup.write(setupScript.data(), static_cast<qint64>(setupScript.size())) < 0 || !setup.flush()) {
-        message = QStringLiteral("The set-up script could not be written: %1.").arg(setup.errorString());
+    const SetupScript setup(setupScript);
+    if (!setup.Error().empty()) {
+        message =
+            QStringLiteral("The set-up script could not be written: %1.").arg(QString::fromStdString(setup.Error()));
         return VideoOutcome::Failed;
     }
-    setup.close();
 
     const QString name = QFileInfo(request.Out).fileName().isEmpty() ? request.Out : QFileInfo(request.Out).fileName();
     QProgressDialog progress(QStringLiteral("Recording %1...").arg(name), QStringLiteral("Cancel"), 0, 0, parent);
@@ -157,10 +207,20 @@ VideoOutcome RecordVideoWithProgress(QWidget* parent, const QString& program, co
 
     QProcess recorder;
     recorder.setProgram(program);
-    recorder.setArguments(RecordArguments(request, setup.fileName()));
+    recorder.setArguments(RecordArguments(request, setup.Path()));
     recorder.setStandardOutputFile(QProcess::nullDevice());
+    // The recorder dies with the window, however the window ends (SIGTERM, which it
+    // honours by removing what it wrote); it inherits the set-up script's descriptor.
+    const pid_t window = ::getpid();
+    const int setupFd = setup.Descriptor();
+    recorder.setChildProcessModifier([window, setupFd] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != window) ::_exit(1);  // the window went before the line above
+        ::fcntl(setupFd, F_SETFD, 0);
+    });
     QByteArray pending;
-    QStringList said;  // what the recorder printed besides its progress
+    QStringList said;   // what the recorder printed besides its progress
+    QString temporary;  // where it writes the video until it is done
     QElapsedTimer clock;
     clock.start();
     const auto read = [&] {
@@ -174,6 +234,8 @@ VideoOutcome RecordVideoWithProgress(QWidget* parent, const QString& program, co
                 progress.setValue(static_cast<int>(done));
                 progress.setLabelText(QStringLiteral("Recording %1: %2").arg(
                     name, QString::fromStdString(ProgressText(done, total, clock.elapsed() / 1000.0))));
+            } else if (line.startsWith(QStringLiteral("temporary "))) {
+                temporary = line.mid(10);
             } else if (!line.isEmpty()) {
                 said << line;
             }
@@ -189,16 +251,34 @@ VideoOutcome RecordVideoWithProgress(QWidget* parent, const QString& program, co
     QObject::connect(&recorder, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError e) {
         if (e == QProcess::FailedToStart) loop.quit();
     });
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+    const auto cancel = [&] {
         if (cancelled) return;
         cancelled = true;
         progress.setLabelText(QStringLiteral("Cancelling..."));
         recorder.terminate();  // SIGTERM: the recorder cancels its writer
         killer.start(kStopWaitMs);
-    });
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, cancel);
+    // A stop signal to the window cancels the recording as the button does.
+    std::unique_ptr<QSocketNotifier> stopSignals;
+    if (io::StopSignalDescriptor() >= 0) {
+        stopSignals = std::make_unique<QSocketNotifier>(io::StopSignalDescriptor(), QSocketNotifier::Read);
+        QObject::connect(stopSignals.get(), &QSocketNotifier::activated, &loop, [&] {
+            if (io::StopSignal()) cancel();
+        });
+    }
     recorder.start();
     progress.show();
     if (recorder.state() != QProcess::NotRunning || recorder.error() != QProcess::FailedToStart) loop.exec();
+    // The loop may have ended for the program (a stop signal): the recorder still runs.
+    if (recorder.state() != QProcess::NotRunning) {
+        cancelled = true;
+        recorder.terminate();
+        if (!recorder.waitForFinished(kStopWaitMs)) {
+            recorder.kill();
+            recorder.waitForFinished(kStopWaitMs);
+        }
+    }
     read();
     progress.hide();
 
@@ -208,8 +288,8 @@ VideoOutcome RecordVideoWithProgress(QWidget* parent, const QString& program, co
     }
     const bool written = !cancelled && recorder.exitStatus() == QProcess::NormalExit && recorder.exitCode() == 0;
     if (!written) {
-        // The recorder removes what it wrote; a killed one cannot, so its file goes here.
-        if (!request.Out.endsWith('/')) QFile::remove(request.Out + QStringLiteral(".part"));
+        // The recorder removes what it wrote; a killed one cannot, so its temporary goes here.
+        if (!temporary.isEmpty() && recorder.exitStatus() == QProcess::CrashExit) QFile::remove(temporary);
     }
     if (cancelled) {
         message = QStringLiteral("The recording was cancelled; nothing was saved.");

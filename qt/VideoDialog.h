@@ -3,8 +3,11 @@
 // rendering context and one light table, which a second form would share): it writes a
 // set-up script that brings a fresh window to its own controls and runs the program
 // headless on it (`kelvorin --headless --record OUT ... --script SETUP --progress`),
-// showing the progress lines it prints. Cancel stops that process, whose writer removes
-// what it wrote; a leftover temporary file is removed here too.
+// showing the progress lines it prints. The set-up script lives in memory only (the
+// recorder reads it through an inherited descriptor), and the recorder dies with the
+// window (SIGTERM, which it honours). Cancel, or a stop signal to the window, stops that
+// process, whose writer removes what it wrote; should it have to be killed, the temporary
+// it named is removed here.
 #pragma once
 
 #include <QString>

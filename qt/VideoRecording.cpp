@@ -1,18 +1,17 @@
 // [SECTION] Frames and their times
 // [SECTION] Progress
-// [SECTION] Stopping on a signal
 // [SECTION] The recording
 #include "qt/VideoRecording.h"
 
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "app/Tool.h"
 #include "app/Playback.h"
+#include "io/Interrupt.h"
 #include "motion/StepCaptions.h"
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
@@ -81,48 +80,14 @@ private:
 };
 
 //-----------------------------------------------------------------------------
-// [SECTION] Stopping on a signal
-//-----------------------------------------------------------------------------
-
-// Set by the handler, read between frames: the recording is cancelled there, so its
-// writer removes what it wrote.
-volatile std::sig_atomic_t gStopSignal = 0;
-
-extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
-
-// SIGINT and SIGTERM caught for as long as it lives.
-class StopSignals {
-public:
-    StopSignals() {
-        struct sigaction action = {};
-        action.sa_handler = OnStopSignal;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
-    }
-    ~StopSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction oldInt_ = {}, oldTerm_ = {};
-};
-
-//-----------------------------------------------------------------------------
 // [SECTION] The recording
 //-----------------------------------------------------------------------------
 
-const char* SignalName(int signal) { return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal"; }
-
+// The writer removes what it wrote; RecordVideo says so once the run has ended.
 int Stopped(VideoWriter& writer, Progress& progress) {
     writer.Cancel();
     progress.End();
-    const int signal = gStopSignal;
-    PrintError(std::string("recording stopped by ") + SignalName(signal) + "; nothing was kept");
-    return 128 + signal;
+    return io::StopExitCode(io::StopSignal());
 }
 
 int Failed(VideoWriter& writer, Progress& progress, const std::string& why) {
@@ -157,7 +122,9 @@ int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
                               : playback::Paused(form) ? "resume"
                                                        : "";
     if (!start.empty()) {
-        if (std::string e = Act(run, start); !e.empty()) return Failed(writer, progress, "starting the transfer: " + e);
+        const std::string e = Act(run, start);
+        if (io::StopSignal()) return Stopped(writer, progress);
+        if (!e.empty()) return Failed(writer, progress, "starting the transfer: " + e);
     }
     const std::int64_t ticks = o.Ticks > 0 ? o.Ticks : std::int64_t{o.Cycles} * motion::CycleTicks();
     const std::int64_t total =
@@ -165,18 +132,19 @@ int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
     progress = Progress(o.Record, total, o.Progress);
     const std::int64_t t0 = run.Clock.Now();
     for (std::int64_t k = 0; k < total; ++k) {
-        if (gStopSignal) return Stopped(writer, progress);
+        if (io::StopSignal()) return Stopped(writer, progress);
         const std::int64_t due = t0 + FrameTimeMs(k, o.Fps);
         try {
             run.Clock.Advance(due - run.Clock.Now());
         } catch (const std::exception& e) {
+            if (io::StopSignal()) return Stopped(writer, progress);
             return Failed(writer, progress, std::string("the transfer failed: ") + e.what());
         }
         if (!run.Services.LastFrame(frame, why)) return Failed(writer, progress, "no picture of the view: " + why);
         if (!writer.Add(std::move(frame), why)) return Failed(writer, progress, why);
         progress.Frame(k + 1);
     }
-    if (gStopSignal) return Stopped(writer, progress);
+    if (io::StopSignal()) return Stopped(writer, progress);
     if (!writer.Finish(why)) return Failed(writer, progress, why);
     progress.End();
     return 0;
@@ -185,8 +153,6 @@ int Film(HeadlessRun& run, VideoWriter& writer, const CommandLine& o) {
 }  // namespace
 
 int RecordVideo(const CommandLine& o) {
-    gStopSignal = 0;
-    StopSignals signals;
     std::string error;
     // Opened first: a place that cannot be written fails before the set-up script runs.
     std::unique_ptr<VideoWriter> writer = VideoWriter::Open({o.Record, o.Width, o.Height, o.Fps}, error);
@@ -194,6 +160,27 @@ int RecordVideo(const CommandLine& o) {
         PrintError(error);
         return 1;
     }
-    // A writer that did not finish (the set-up script failed) removes its output as it goes.
-    return RunHeadless(o.Script, o.Width, o.Height, o.Events, o.Overlay, [&](HeadlessRun& run) { return Film(run, *writer, o); });
+    // The window that runs us removes the temporary should it have to kill us.
+    if (o.Progress && !writer->Temporary().empty()) {
+        std::fprintf(stderr, "temporary %s\n", writer->Temporary().c_str());
+        std::fflush(stderr);
+    }
+    // A writer that did not finish (the set-up script failed, a signal came) removes its
+    // output as it goes.
+    int filmed = -1;
+    const int code = RunHeadless(o.Script, o.Width, o.Height, o.Events, o.Overlay,
+                                 [&](HeadlessRun& run) { return filmed = Film(run, *writer, o); });
+    if (const int signal = io::StopSignal()) {
+        const std::string by = std::string("recording stopped by ") + io::SignalName(signal);
+        if (filmed == 0) {
+            // It came while the last bytes were written: the recording is whole and in place.
+            PrintError(by + " as it ended; " + o.Record + " is complete" +
+                       (o.Events.empty() ? "" : ", the event log was not written"));
+        } else {
+            writer->Cancel();
+            PrintError(by + "; nothing was kept");
+        }
+        return io::StopExitCode(signal);
+    }
+    return code;
 }

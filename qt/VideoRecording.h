@@ -22,6 +22,9 @@ std::int64_t FrameTimeMs(std::int64_t frame, int fps);
 
 // The whole recording, its options already checked (qt/CommandLine.h); the program's exit
 // code: 0 done, 1 a failure (the output cannot be written, the set-up script fails, the
-// encoder fails), 128 + the signal when SIGINT or SIGTERM stopped it. Whatever ends it
-// early leaves no file behind.
+// encoder fails), 128 + the signal when a stop signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE:
+// io/Interrupt.h) stopped it, in the set-up script's waits as between frames. Whatever
+// ends it early leaves no file behind, the event log of --events included. With
+// --progress the video's temporary is named first ("temporary PATH"), so that the window
+// that runs it can remove it should it have to kill the recorder.
 int RecordVideo(const CommandLine& options);

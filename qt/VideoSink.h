@@ -23,6 +23,10 @@ public:
     virtual bool Write(const RgbaImage& frame, std::string& error) = 0;
     virtual bool Close(std::string& error) = 0;  // the output complete and in its place
     virtual void Discard() = 0;                  // everything written so far removed
+    virtual const std::string& Temporary() const { return kNoTemporary; }  // where it writes until closed
+
+private:
+    static inline const std::string kNoTemporary;
 };
 
 // What the module hands the program, through its one exported symbol (kModuleEntry).

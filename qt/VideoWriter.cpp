@@ -7,16 +7,23 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "io/File.h"
 #include "qt/PngImage.h"
 #include "qt/VideoSink.h"
 
@@ -85,6 +92,8 @@ public:
         return written_;
     }
 
+    const std::string& Temporary() const override { return sink_->Temporary(); }
+
 private:
     void Work() {
         for (;;) {
@@ -141,6 +150,10 @@ private:
 
 class PngSequenceSink : public Sink {
 public:
+    ~PngSequenceSink() override {
+        if (lock_ >= 0) ::close(lock_);
+    }
+
     bool Open(const VideoOptions& o, std::string& error) {
         folder_ = fs::path(o.Path);
         std::error_code ec;
@@ -149,31 +162,55 @@ public:
             error = "cannot write frames into " + o.Path + ": it is a file, not a folder";
             return false;
         }
+        if (!existed) {
+            // Every folder made here goes again with a recording that does not finish; one
+            // that another recording made at the same moment is not ours to remove.
+            std::vector<fs::path> missing;
+            for (fs::path p = folder_.lexically_normal(); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+                if (!p.filename().empty()) missing.push_back(p);  // not the trailing '/' of OUT/
+                if (p == p.parent_path()) break;
+            }
+            for (auto p = missing.rbegin(); p != missing.rend(); ++p) {
+                if (::mkdir(p->c_str(), 0777) == 0) {
+                    created_.insert(created_.begin(), *p);
+                    continue;
+                }
+                const int e = errno;
+                if (e != EEXIST || !fs::is_directory(*p, ec)) {
+                    error = "cannot make the folder " + o.Path + ": " + io::Reason(e == EEXIST ? ENOTDIR : e);
+                    Discard();
+                    return false;
+                }
+            }
+        }
+        // One recording at a time in a folder: a second one would mix its frames with ours.
+        lock_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ < 0 || ::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            if (lock_ >= 0) created_.clear();  // the other recording writes into them now
+            error = "cannot write frames into " + o.Path + ": " +
+                    (lock_ >= 0 && e == EWOULDBLOCK ? std::string("another recording is writing frames into it")
+                                                    : io::Reason(e)) +
+                    "; choose another folder";
+            Discard();
+            return false;
+        }
         if (existed) {
             for (const auto& entry : fs::directory_iterator(folder_, ec)) {
                 const std::string name = entry.path().filename().string();
                 if (name.rfind("frame-", 0) == 0 && entry.path().extension() == ".png") {
                     error = o.Path + " already holds frame-*.png files of another recording; choose an empty folder";
+                    Discard();
                     return false;
                 }
             }
-        } else {
-            fs::create_directories(folder_, ec);
-            if (ec) {
-                error = "cannot make the folder " + o.Path + ": " + ec.message();
-                return false;
-            }
-            createdFolder_ = true;
         }
-        // A folder that cannot be written to fails now, not at the first frame.
-        const fs::path probe = folder_ / ".kelvorin-write-test";
-        std::ofstream(probe).put('\n');
-        if (!fs::exists(probe, ec)) {
-            error = "cannot write frames into " + o.Path + ": permission denied";
+        // A folder that cannot be written to fails now, not at the first frame, and says why.
+        if (std::string e = io::CheckWritable((folder_ / "frame-000000.png").string()); !e.empty()) {
+            error = e;
             Discard();
             return false;
         }
-        fs::remove(probe, ec);
         return true;
     }
 
@@ -183,21 +220,29 @@ public:
         char name[32];
         std::snprintf(name, sizeof name, "frame-%06d.png", static_cast<int>(written_.size()));
         const fs::path file = folder_ / name;
-        std::ofstream out(file, std::ios::binary);
-        out.write(png.data(), static_cast<std::streamsize>(png.size()));
-        out.close();
+        // Whole or not at all, each frame; a failure names the frame and says why. The
+        // frames reach the disk together as the recording closes (a sync each would cost
+        // a tenth of the recording's time).
+        if (std::string e = io::WriteFile(file.string(), png, io::Sync::No); !e.empty()) return Failed(e, error);
         written_.push_back(file);
-        if (!out) return Failed("cannot write " + file.string(), error);
         return true;
     }
 
-    bool Close(std::string&) override { return true; }
+    bool Close(std::string& error) override {
+        const bool synced = ::syncfs(lock_) == 0;
+        const int e = errno;
+        ::close(std::exchange(lock_, -1));
+        if (!synced) return Failed("cannot write frames into " + folder_.string() + ": " + io::Reason(e), error);
+        return true;
+    }
 
     void Discard() override {
         std::error_code ec;
         for (const fs::path& f : written_) fs::remove(f, ec);
         written_.clear();
-        if (createdFolder_) fs::remove(folder_, ec);  // only when empty, and only ours
+        if (lock_ >= 0) ::close(std::exchange(lock_, -1));
+        for (const fs::path& d : created_) fs::remove(d, ec);  // only when empty, and only ours, deepest first
+        created_.clear();
     }
 
 private:
@@ -206,7 +251,8 @@ private:
         return false;
     }
     fs::path folder_;
-    bool createdFolder_ = false;
+    std::vector<fs::path> created_;  // the folders this recording made, deepest first
+    int lock_ = -1;                  // the folder, locked while frames go into it
     std::vector<fs::path> written_;
 };
 

@@ -2,8 +2,10 @@
 // sequence in a folder. Frames are handed over as they are rendered and encoded on a
 // thread of its own, so rendering and encoding overlap; at most a few frames wait at any
 // time, so memory stays flat however long the recording. Nothing is left behind unless
-// the recording finishes: the file is written under a temporary name beside its place
-// and renamed at the end, and a cancelled or failed recording removes what it wrote.
+// the recording finishes: the video is written under a private temporary name beside its
+// place (io/File.h: OUT.mp4.XXXXXXXX.part, never shared by two recordings) and renamed at
+// the end; each PNG frame is written whole, and one recording at a time writes into a
+// folder. A cancelled or failed recording removes what it wrote, and the folders it made.
 // FFmpeg's libraries come in with the H.264 encoder's module at the first MP4 (qt/VideoSink.h).
 #pragma once
 
@@ -43,6 +45,8 @@ public:
     virtual void Cancel() = 0;
 
     virtual int FramesWritten() const = 0;  // frames encoded so far
+    // Where the video is written until it is finished; empty for PNG frames.
+    virtual const std::string& Temporary() const = 0;
 };
 
 // One line of a recording's progress as a person reads it (on a terminal, in the window's

@@ -3,13 +3,14 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 #include "app/Tool.h"
 #include "app/Playback.h"
 #include "app/ViewControl.h"
+#include "io/File.h"
 #include "motion/Transfer.h"
 #include "qt/ActionRecorder.h"
 #include "qt/GLView.h"
@@ -346,11 +348,18 @@ void WindowControls::SavePicture() {
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString path = dialog.selectedFiles().first();
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
+    // Encoded first, then written whole (io/File.h): a failure leaves what was there.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const std::string error = image.save(&buffer, "PNG")
+                                  ? io::WriteFile(QFile::encodeName(path).toStdString(),
+                                                  {png.constData(), static_cast<std::size_t>(png.size())})
+                                  : "the picture could not be encoded as PNG";
+    if (!error.empty()) {
         QMessageBox::critical(&window_, QStringLiteral("Kelvorin"),
-                              QStringLiteral("The picture was not saved to %1: %2.\nChoose another folder or name.")
-                                  .arg(QDir::toNativeSeparators(path), writer.errorString()));
+                              QStringLiteral("The picture was not saved: %1.\nChoose another folder or name.")
+                                  .arg(QString::fromStdString(error)));
         return;
     }
     pictureFolder_ = QFileInfo(path).absolutePath();
@@ -452,9 +461,9 @@ bool WindowControls::SaveRecordingAs() {
     QString error;
     if (!recorder_->Save(path, error)) {
         QMessageBox::critical(&window_, QStringLiteral("Kelvorin"),
-                              QStringLiteral("The actions were not saved to %1: %2.\nThe recording goes on; "
+                              QStringLiteral("The actions were not saved: %1.\nThe recording goes on; "
                                              "choose another folder or name.")
-                                  .arg(QDir::toNativeSeparators(path), error));
+                                  .arg(error));
         return false;
     }
     pictureFolder_ = QFileInfo(path).absolutePath();

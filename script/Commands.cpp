@@ -24,6 +24,7 @@
 #include "app/Playback.h"
 #include "app/Tool.h"
 #include "app/ViewControl.h"
+#include "io/File.h"
 #include "motion/Transfer.h"
 #include "script/Dump.h"
 #include "script/Script.h"
@@ -132,15 +133,7 @@ void TurnWheel(Tool& form, int notches) { viewcontrol::Wheel(form, notches); }
 // [SECTION] Files: the one writer of what a script makes
 //-----------------------------------------------------------------------------
 
-std::string WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot write " + Quote(path) + ": " + std::strerror(errno);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const int writeErr = errno;
-    if (std::fclose(f) != 0 || !written)
-        return "cannot write " + Quote(path) + ": " + std::strerror(written ? errno : writeErr);
-    return {};
-}
+std::string WriteFile(const std::string& path, const std::string& bytes) { return io::WriteFile(path, bytes); }
 
 //-----------------------------------------------------------------------------
 // [SECTION] Names: controls and timers by name or caption, the nearest names

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "io/File.h"
 #include "script/Commands.h"
 #include "script/Words.h"
 
@@ -122,23 +123,9 @@ std::string FormatScriptFailure(const std::string& file, const ScriptFailure& fa
 }
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
-    text.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        error = std::string("cannot read the script: ") + std::strerror(errno);
-        return false;
-    }
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) {
-        if (text.size() + n > kMaxScriptBytes) {
-            error = "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
-            return false;
-        }
-        text.append(buf, n);
-    }
-    if (std::ferror(f.get())) {
-        error = std::string("cannot read the script: ") + std::strerror(errno);
+    // A regular file only: a FIFO would hang the start, a device never end.
+    if (const io::ReadFailure failure = io::ReadInputFile(path, kMaxScriptBytes, text)) {
+        error = "cannot read the script: " + failure.Reason;
         return false;
     }
     return true;

@@ -1,10 +1,10 @@
 // The event log and its two file formats.
 #include "track/EventLog.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iterator>
+
+#include "io/File.h"
 
 namespace track {
 
@@ -141,14 +141,8 @@ EventFormat EventFormatOf(std::string_view path) {
 std::string SaveEvents(const EventLog& log, const std::string& path) {
     const EventFormat format = EventFormatOf(path);
     if (format == EventFormat::Unknown) return "the events go to a .csv or a .jsonl file, not '" + path + "'";
-    const std::string text = format == EventFormat::Csv ? EventsCsv(log) : EventsJsonLines(log);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return "cannot write '" + path + "': " + std::strerror(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int writeErr = errno;
-    if (std::fclose(f) != 0 || !written)
-        return "cannot write '" + path + "': " + std::strerror(written ? errno : writeErr);
-    return {};
+    // Whole or not at all: an export that fails leaves the file that was there before.
+    return io::WriteFile(path, format == EventFormat::Csv ? EventsCsv(log) : EventsJsonLines(log));
 }
 
 }  // namespace track

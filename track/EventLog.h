@@ -63,8 +63,9 @@ std::string EventsJsonLines(const EventLog& log);
 // The format a file name asks for: .csv or .jsonl (any case), Unknown otherwise.
 enum class EventFormat { Unknown, Csv, JsonLines };
 EventFormat EventFormatOf(std::string_view path);
-// The kept events into the file, in the format its name asks for. Empty on success,
-// otherwise what went wrong, naming the file ("cannot write 'x.csv': Permission denied").
+// The kept events into the file, in the format its name asks for, whole or not at all
+// (io/File.h). Empty on success, otherwise what went wrong, naming the file ("cannot
+// write 'x.csv': No space left on device"); the file that was there is then untouched.
 std::string SaveEvents(const EventLog& log, const std::string& path);
 
 }  // namespace track

@@ -210,6 +210,7 @@ TEST_F(Record, FailuresSayWhyAndLeaveNothingBehind) {
         int exit;
         std::string err;  // how stderr starts
     };
+    // clang-format off
     const Case cases[] = {
         {"odd size", {"--record", "a.mp4", "--size", "161x120"}, 2,
          "kelvorin: an H.264 video needs an even width and height, not 161x120: 160x120 would do"},
@@ -217,13 +218,17 @@ TEST_F(Record, FailuresSayWhyAndLeaveNothingBehind) {
         {"no frame rate", {"--record", "a.mp4", "--fps", "0"}, 2, "kelvorin: --fps takes a whole number from 1 to 120"},
         {"two lengths", {"--record", "a.mp4", "--cycles", "1", "--ticks", "5"}, 2,
          "kelvorin: --cycles and --ticks both say how long: give one"},
-        {"no folder", {"--record", "no/such/a.mp4"}, 1, "kelvorin: cannot write no/such/a.mp4: No such file or directory"},
+        {"no folder", {"--record", "no/such/a.mp4"}, 1, "kelvorin: cannot write 'no/such/a.mp4': No such file or directory"},
         {"bad set-up", {"--record", "a.mp4", "--script", "bad-setup.kvs"}, 1,
          "bad-setup.kvs:2: unknown control 'No_Such_Control'"},
         {"bad set-up, frames", {"--record", "out/", "--script", "bad-setup.kvs"}, 1, "bad-setup.kvs:2: unknown control"},
+        // Every folder the recording made goes with it, not only the last one.
+        {"bad set-up, new folders", {"--record", "new/a/frames/", "--script", "bad-setup.kvs"}, 1,
+         "bad-setup.kvs:2: unknown control"},
         {"resized view", {"--record", "a.mp4", "--script", "resizes.kvs"}, 1,
          "kelvorin: the set-up script left the view at 100x100, the recording is 598x300"},
     };
+    // clang-format on
     const std::vector<std::string> before = Files();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,7 @@
 // kind of fault reported with its line and never acted on, and the state dump that
 // `dump` writes and `expect` reads.
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -572,7 +572,11 @@ TEST(ScriptFile, ReadsWholeFilesAndRefusesWhatIsNoScript) {
     EXPECT_FALSE(ReadScriptFile(dir.string(), text, error));
     EXPECT_EQ(error, "cannot read the script: Is a directory");
     EXPECT_FALSE(ReadScriptFile(big.string(), text, error));
-    EXPECT_EQ(error, "the script is larger than 16 MiB");
+    EXPECT_EQ(error, "cannot read the script: it is larger than 16 MiB");
+    // A FIFO would hold the start until something writes into it: refused unread.
+    ASSERT_EQ(::mkfifo((dir / "fifo.kvs").c_str(), 0644), 0);
+    EXPECT_FALSE(ReadScriptFile((dir / "fifo.kvs").string(), text, error));
+    EXPECT_EQ(error, "cannot read the script: it is a FIFO (named pipe), not a file");
     EXPECT_EQ(FormatScriptFailure("a.kvs", {0, "x"}), "a.kvs: x");
     EXPECT_EQ(FormatScriptFailure("a.kvs", {7, "x"}), "a.kvs:7: x");
     fs::remove_all(dir);
