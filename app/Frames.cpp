@@ -30,7 +30,7 @@ void TForm1::ShowFrame() {
 void TForm1::SetOverlayOn(bool on) {
     if (on == core_.OverlayOn) return;
     core_.OverlayOn = on;
-    if (!BreachesOf(core_, LookAt(State, PlasmaSwitches())).empty()) DrawScene();
+    if (!BreachesOf(core_, track::LookOf(State, PlasmaSwitches())).empty()) DrawScene();
     if (core_.OnTracked) core_.OnTracked();
 }
 

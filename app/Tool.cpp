@@ -8,32 +8,6 @@ namespace {
 
 std::string Quote(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-const char* KindText(ControlKind k) {
-    switch (k) {
-        case ControlKind::Form:
-            return "the form";
-        case ControlKind::Panel:
-            return "a panel";
-        case ControlKind::GroupBox:
-            return "a group box";
-        case ControlKind::Label:
-            return "a label";
-        case ControlKind::Button:
-            return "a button";
-        case ControlKind::CheckBox:
-            return "a check box";
-        case ControlKind::TrackBar:
-            return "a track bar";
-        case ControlKind::ComboBox:
-            return "a combo box";
-        case ControlKind::Shape:
-            return "a colour swatch";
-        case ControlKind::Edit:
-            return "an edit";
-    }
-    return "a control";
-}
-
 // Why a change cannot be applied to its control; "" when it can.
 std::string Wrong(const TControl& c, const ControlChange& change) {
     const auto* number = std::get_if<std::int64_t>(&change.Value);
@@ -63,7 +37,7 @@ std::string Wrong(const TControl& c, const ControlChange& change) {
                 return name + " is a colour swatch: it takes a colour 0x000000 to 0xFFFFFF (0xBBGGRR)";
             return {};
         default:
-            return name + " is " + KindText(c.Kind()) + ": it takes no value";
+            return name + " is " + KindPhrase(c.Kind()) + ": it takes no value";
     }
 }
 

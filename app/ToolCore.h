@@ -51,7 +51,3 @@ struct ToolCore {
 
 // The interlocks broken in a look, judged once per look.
 const std::vector<track::Breach>& BreachesOf(const ToolCore& core, const track::Look& look);
-
-// The look of the tool in state s. The plasma comes from its switches: the state holds
-// only the glow lights, which frame-only drawing turns off while the plasma stays on.
-track::Look LookAt(const SceneState& s, const std::array<bool, 2>& plasma);

@@ -6,31 +6,6 @@
 #include "app/Form1.h"
 #include "track/Interlocks.h"
 
-track::Look LookAt(const SceneState& s, const std::array<bool, 2>& plasma) {
-    using namespace track;
-    Look l;
-    for (int port = 0; port < 2; ++port)
-        for (int slot = 0; slot < kFoupSlotCount; ++slot) l.wafer[SlotPlace(port, slot)] = s.FoupSlots[port][slot];
-    l.wafer[kAtmHand] = s.RbtWafer[0][0];
-    l.wafer[kAtmHand2] = s.RbtWafer[0][1];
-    l.wafer[kVacHand] = s.RbtWafer[1][0];
-    l.wafer[kVacHand2] = s.RbtWafer[1][1];
-    l.wafer[kAligner] = s.AlgWafer;
-    l.wafer[kLoadLock] = s.LlWafer[0];
-    l.wafer[kLoadLock2] = s.LlWafer[1];
-    l.wafer[kPm1] = s.PmWafer[0];
-    l.wafer[kPm2] = s.PmWafer[1];
-    l.foup = s.LpFoup;
-    l.dock = s.LpDock;
-    l.valve = {s.LlDoorValve, s.GateValve[0], s.GateValve[1], s.GateValve[2], s.GateValve[3]};
-    l.pins = s.PmPin;
-    l.plasma = plasma;
-    for (int robot = 0; robot < 2; ++robot)
-        l.reach[robot] = ReachOf(s.TeachTable, robot, s.RbtR1[robot], s.RbtT[robot], s.RbtX[robot]);
-    l.atmSlot = s.RbtSlot[0];
-    return l;
-}
-
 const std::vector<track::Breach>& BreachesOf(const ToolCore& core, const track::Look& look) {
     if (!core.Judged || !(look == core.JudgedLook)) {
         core.JudgedBreaches = track::CheckInterlocks(look);
@@ -48,7 +23,7 @@ std::array<bool, 2> TForm1::PlasmaSwitches() const { return {Chk_PM1_Plasma->Che
 // the state would follow only at the next frame. The robot axes and the FOUP slots have
 // no such gap: every write to them draws.
 track::Look TForm1::LookNow() const {
-    track::Look l = LookAt(State, PlasmaSwitches());
+    track::Look l = track::LookOf(State, PlasmaSwitches());
     if (StateIsCurrent()) return l;
     l.wafer[track::kAtmHand] = Chk_RBT1_R1_Wafer->Checked();
     l.wafer[track::kAtmHand2] = Chk_RBT1_R2_Wafer->Checked();
@@ -79,7 +54,7 @@ void TForm1::Track() {
 Overlay TForm1::FrameOverlay() const {
     Overlay o;
     if (!core_.OverlayOn) return o;
-    for (const track::Breach& b : BreachesOf(core_, LookAt(State, PlasmaSwitches())))
+    for (const track::Breach& b : BreachesOf(core_, track::LookOf(State, PlasmaSwitches())))
         if (std::find(o.Outlines.begin(), o.Outlines.end(), b.mark) == o.Outlines.end()) o.Outlines.push_back(b.mark);
     return o;
 }

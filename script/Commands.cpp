@@ -139,37 +139,11 @@ std::string WriteFile(const std::string& path, const std::string& bytes) { retur
 // [SECTION] Names: controls and timers by name or caption, the nearest names
 //-----------------------------------------------------------------------------
 
-const char* KindName(ControlKind k) {
-    switch (k) {
-        case ControlKind::Form:
-            return "the form";
-        case ControlKind::Panel:
-            return "a panel";
-        case ControlKind::GroupBox:
-            return "a group box";
-        case ControlKind::Label:
-            return "a label";
-        case ControlKind::Button:
-            return "a button";
-        case ControlKind::CheckBox:
-            return "a check box";
-        case ControlKind::TrackBar:
-            return "a track bar";
-        case ControlKind::ComboBox:
-            return "a combo box";
-        case ControlKind::Shape:
-            return "a colour swatch";
-        case ControlKind::Edit:
-            return "an edit";
-    }
-    return "a control";
-}
-
 struct Target {
     TControl* Control = nullptr;
     TTimer* Timer = nullptr;
     std::string Name;
-    std::string Kind() const { return Timer ? "a timer" : KindName(Control->Kind()); }
+    std::string Kind() const { return Timer ? "a timer" : KindPhrase(Control->Kind()); }
     bool Is(ControlKind k) const { return Control && Control->Kind() == k; }
 };
 

@@ -101,6 +101,36 @@ struct Look {
 // units), judged against the robot's rows of the teach table.
 Reach ReachOf(const TeachTableT& teach, int robot, double r1, double t, double x);
 
+// The look of a record that names the tool's fields as the window's scene state does
+// (FoupSlots, RbtWafer, AlgWafer, LlWafer, PmWafer, LpFoup, LpDock, LlDoorValve,
+// GateValve, PmPin, TeachTable, RbtR1, RbtT, RbtX, RbtSlot). The plasma comes from its
+// switches: the scene state holds only the glow lights, which frame-only drawing turns
+// off while the plasma stays on.
+template <class Record>
+Look LookOf(const Record& s, const std::array<bool, 2>& plasma) {
+    Look l;
+    for (int port = 0; port < 2; ++port)
+        for (int slot = 0; slot < kFoupSlotCount; ++slot) l.wafer[SlotPlace(port, slot)] = s.FoupSlots[port][slot];
+    l.wafer[kAtmHand] = s.RbtWafer[0][0];
+    l.wafer[kAtmHand2] = s.RbtWafer[0][1];
+    l.wafer[kVacHand] = s.RbtWafer[1][0];
+    l.wafer[kVacHand2] = s.RbtWafer[1][1];
+    l.wafer[kAligner] = s.AlgWafer;
+    l.wafer[kLoadLock] = s.LlWafer[0];
+    l.wafer[kLoadLock2] = s.LlWafer[1];
+    l.wafer[kPm1] = s.PmWafer[0];
+    l.wafer[kPm2] = s.PmWafer[1];
+    l.foup = s.LpFoup;
+    l.dock = s.LpDock;
+    l.valve = {s.LlDoorValve, s.GateValve[0], s.GateValve[1], s.GateValve[2], s.GateValve[3]};
+    l.pins = s.PmPin;
+    l.plasma = plasma;
+    for (int robot = 0; robot < 2; ++robot)
+        l.reach[robot] = ReachOf(s.TeachTable, robot, s.RbtR1[robot], s.RbtT[robot], s.RbtX[robot]);
+    l.atmSlot = s.RbtSlot[0];
+    return l;
+}
+
 const char* ArmName(int robot);  // "ATM", "VAC"
 Place HandOf(int robot);         // the R1 hand
 

@@ -6,6 +6,22 @@
 // [SECTION] TControl
 //-----------------------------------------------------------------------------
 
+const char* KindPhrase(ControlKind k) {
+    switch (k) {
+        case ControlKind::Form: return "the form";
+        case ControlKind::Panel: return "a panel";
+        case ControlKind::GroupBox: return "a group box";
+        case ControlKind::Label: return "a label";
+        case ControlKind::Button: return "a button";
+        case ControlKind::CheckBox: return "a check box";
+        case ControlKind::TrackBar: return "a track bar";
+        case ControlKind::ComboBox: return "a combo box";
+        case ControlKind::Shape: return "a colour swatch";
+        case ControlKind::Edit: return "an edit";
+    }
+    return "a control";
+}
+
 TControl::TControl(ControlKind kind, std::string name, TWinContainer* parent)
     : kind_(kind), name_(std::move(name)), parent_(parent) {}
 

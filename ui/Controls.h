@@ -57,6 +57,7 @@ using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TSh
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
 
 enum class ControlKind { Form, Panel, GroupBox, Label, Button, CheckBox, TrackBar, ComboBox, Shape, Edit };
+const char* KindPhrase(ControlKind k);  // for messages: "a track bar", "a colour swatch", "the form"
 
 // Which property an observer is told about.
 enum class Prop { Bounds, Enabled, Visible, Caption, Position, Range, Checked, Items, ItemIndex, Text, BrushColor, Active, Closed };

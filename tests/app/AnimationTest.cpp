@@ -50,7 +50,7 @@ struct Animation : FormFixture {
 
     void SetUp() override {
         probe.OnFrame = [this] {
-            drawn = LookAt(form->State, {form->Chk_PM1_Plasma->Checked(), form->Chk_PM2_Plasma->Checked()});
+            drawn = track::LookOf(form->State, {form->Chk_PM1_Plasma->Checked(), form->Chk_PM2_Plasma->Checked()});
             drawnBreaches = track::CheckInterlocks(drawn);
         };
         Start(true, &probe);

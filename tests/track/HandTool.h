@@ -47,28 +47,5 @@ struct HandTool {
     HandTool& Atm(int row) { return Pose(motion::Robot::Atm, row); }
     HandTool& Vac(int row) { return Pose(motion::Robot::Vac, row); }
 
-    track::Look Look() const {
-        using namespace track;
-        track::Look l;
-        for (int port = 0; port < 2; ++port)
-            for (int slot = 0; slot < kFoupSlotCount; ++slot) l.wafer[SlotPlace(port, slot)] = s.FoupSlots[port][slot];
-        l.wafer[kAtmHand] = s.RbtWafer[0][0];
-        l.wafer[kAtmHand2] = s.RbtWafer[0][1];
-        l.wafer[kVacHand] = s.RbtWafer[1][0];
-        l.wafer[kVacHand2] = s.RbtWafer[1][1];
-        l.wafer[kAligner] = s.AlgWafer;
-        l.wafer[kLoadLock] = s.LlWafer[0];
-        l.wafer[kLoadLock2] = s.LlWafer[1];
-        l.wafer[kPm1] = s.PmWafer[0];
-        l.wafer[kPm2] = s.PmWafer[1];
-        l.foup = s.LpFoup;
-        l.dock = s.LpDock;
-        l.valve = {s.LlDoorValve, s.GateValve[0], s.GateValve[1], s.GateValve[2], s.GateValve[3]};
-        l.pins = s.PmPin;
-        l.plasma = plasma;
-        for (int robot = 0; robot < 2; ++robot)
-            l.reach[robot] = ReachOf(s.TeachTable, robot, s.RbtR1[robot], s.RbtT[robot], s.RbtX[robot]);
-        l.atmSlot = s.RbtSlot[0];
-        return l;
-    }
+    track::Look Look() const { return track::LookOf(s, plasma); }
 };
