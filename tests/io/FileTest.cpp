@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/FileBytes.h"
 #include "io/File.h"
 #include "io/Interrupt.h"
 #include "tests/io/Faults.h"
@@ -27,15 +28,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // 40 kB that tell one writer's file from another's.
 std::string Bytes(char c) { return std::string(40000, c); }

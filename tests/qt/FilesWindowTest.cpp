@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/FileBytes.h"
 #include "io/File.h"
 #include "io/Interrupt.h"
 #include "qt/ActionRecorder.h"
@@ -48,15 +49,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kWaitMs = 10000;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // Answers every modal dialog as it shows: a save dialog with `file`, its "replace the
 // earlier file?" with Yes, a message box with OK, keeping its text. Two timers: the save

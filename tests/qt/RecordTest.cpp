@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/FileBytes.h"
 #include "tests/qt/VideoDecode.h"
 
 namespace fs = std::filesystem;
@@ -27,13 +28,6 @@ struct Outcome {
     int exit = -1;  // the exit code, or 128 + the signal that ended it
     std::string err;
 };
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs the program in a folder of its own; stderr goes to a file beside the outputs.
 class Program {

@@ -19,16 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/FileBytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Outcome {
     int exit = -1;  // the exit code, or 128 + the signal that ended it

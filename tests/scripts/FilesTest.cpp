@@ -27,21 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/FileBytes.h"
 #include "tests/io/Faults.h"
 #include "tests/qt/VideoDecode.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 struct Outcome {
     int exit = -1;  // the exit code, or 128 + the signal that killed it
