@@ -25,6 +25,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # recordings: H.264 in MP4
+  nlohmann-json3-dev                                   # the live link's messages (JSON, header only)
 )
 if [ "$mode" = test ]; then
   packages+=(

@@ -78,6 +78,7 @@ void TForm1::Track() {
 // and the picture under it always agree.
 Overlay TForm1::FrameOverlay() const {
     Overlay o;
+    o.Dim = core_.Dim;
     if (!core_.OverlayOn) return o;
     for (const track::Breach& b : BreachesOf(core_, LookAt(State, PlasmaSwitches())))
         if (std::find(o.Outlines.begin(), o.Outlines.end(), b.mark) == o.Outlines.end()) o.Outlines.push_back(b.mark);

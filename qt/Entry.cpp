@@ -9,6 +9,7 @@
 #include "app/Format.h"
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
+#include "qt/LinkRun.h"
 #include "qt/Program.h"
 #include "qt/VideoRecording.h"
 #include "script/Commands.h"
@@ -43,6 +44,7 @@ int RunKelvorin(int argc, char** argv) {
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
             if (!options.Record.empty()) return RecordVideo(options);
+            if (UsesLink(options)) return RunLinked(options);  // a source followed, a trace replayed, a publish
             return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
         case CommandLine::Window:
         case CommandLine::WindowScript:

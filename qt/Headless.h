@@ -5,6 +5,7 @@
 // not; a file that cannot be written is found before the script starts.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -23,7 +24,16 @@ struct HeadlessRun {
 // its result is the exit code. An exception out of it is reported, as the script's are.
 using HeadlessFollowUp = std::function<int(HeadlessRun& run)>;
 
+// The live link's part of a headless run (qt/LinkRun.h).
+struct HeadlessLink {
+    // Runs before the script, once the view has shown its first frame: a source followed
+    // or a trace played to its end. Its result is the exit code; the script runs on 0.
+    HeadlessFollowUp Before;
+    // After each frame presented, with the clock's time: the tool's state published.
+    std::function<void(const Tool& tool, std::int64_t nowMs)> Presented;
+};
+
 // Without a failure in the script, `then` runs (a recording); the events file, if any, is
 // written at the very end, after it.
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile = {},
-                bool overlay = true, const HeadlessFollowUp& then = {});
+                bool overlay = true, const HeadlessFollowUp& then = {}, const HeadlessLink& link = {});
