@@ -246,8 +246,13 @@ void Link::CheckWafers() {
         Find(std::move(f));
     }
     twice_ = std::move(twice);
-    for (const auto& [id, place] : lastIds_) {
-        if (track::IsSlot(place)) continue;  // a FOUP may leave with its wafers
+    for (std::size_t i = 0, next = 0; i < lastIds_.size(); i = next) {
+        const std::string& id = lastIds_[i].first;
+        // Told once, however many places it was in; a FOUP may leave with its wafers.
+        track::Place place = track::kNowhere;
+        for (next = i; next < lastIds_.size() && lastIds_[next].first == id; ++next)
+            if (place == track::kNowhere && !track::IsSlot(lastIds_[next].second)) place = lastIds_[next].second;
+        if (place == track::kNowhere) continue;
         const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::pair<std::string, track::Place>{id, -1});
         if (it != ids_.end() && it->first == id) continue;
         Finding f;

@@ -12,7 +12,7 @@
 #include "tests/ToolFixture.h"
 
 // One sample line: t, seq and the rest of the object as written ("" for nothing more).
-inline std::string SampleLine(double t, unsigned long long seq, const std::string& body = "") {
+inline std::string SampleText(double t, unsigned long long seq, const std::string& body = "") {
     char head[96];
     std::snprintf(head, sizeof head, "{\"kind\":\"sample\",\"t\":%.6f,\"seq\":%llu", t, seq);
     return std::string(head) + (body.empty() ? "" : "," + body) + "}";

@@ -127,7 +127,7 @@ TEST(LinkModel, EveryPositionRoundTripsThroughASample) {
 
 // A good sample: the VAC arm turned to PM1 with GV3 open and a wafer in PM1.
 const std::string kGood =
-    SampleLine(1, 1, R"("robots":{"VAC":{"T":180,"R1":-0.2}},"valves":{"GV3":"open"},"stations":{"PM1":"W1"})");
+    SampleText(1, 1, R"("robots":{"VAC":{"T":180,"R1":-0.2}},"valves":{"GV3":"open"},"stations":{"PM1":"W1"})");
 
 bool SamePose(const live::Pose& a, const live::Pose& b) {
     for (int i = 0; i < live::kNumberFields; ++i)
@@ -142,29 +142,29 @@ TEST(LinkModel, BadInputsAreRefusedWholeAndNothingAfterThemIsLost) {
         std::string why;  // what the reason holds
     };
     std::string deep(100, '[');
-    std::string tenMegabytes = SampleLine(2, 2, R"("pad":")");
+    std::string tenMegabytes = SampleText(2, 2, R"("pad":")");
     tenMegabytes.pop_back();
     tenMegabytes += std::string(10u << 20, 'x') + "\"}";
     const Case cases[] = {
         {"malformed JSON", R"({"kind":"sample","t":2,"seq":2,"robots":{)",
          "not JSON at column 42: syntax error while parsing object key - unexpected end of input"},
         {"a 10 MB line", tenMegabytes, "bytes long; a message has at most 1048576 (1 MiB)"},
-        {"a wrong type", SampleLine(2, 2, R"("robots":{"VAC":{"T":"x"}})"),
+        {"a wrong type", SampleText(2, 2, R"("robots":{"VAC":{"T":"x"}})"),
          R"(sample.robots.VAC.T: must be a number, not "x")"},
-        {"a wrong type beside good fields", SampleLine(2, 2, R"("valves":{"GV3":"closed"},"plasma":{"PM1":1})"),
+        {"a wrong type beside good fields", SampleText(2, 2, R"("valves":{"GV3":"closed"},"plasma":{"PM1":1})"),
          "sample.plasma.PM1: must be true or false, not 1"},
-        {"a section that is no object", SampleLine(2, 2, R"("robots":3)"), "sample.robots: must be an object, not 3"},
-        {"out of range", SampleLine(2, 2, R"("valves":{"GV3":"closed"},"robots":{"VAC":{"T":400}})"),
+        {"a section that is no object", SampleText(2, 2, R"("robots":3)"), "sample.robots: must be an object, not 3"},
+        {"out of range", SampleText(2, 2, R"("valves":{"GV3":"closed"},"robots":{"VAC":{"T":400}})"),
          "sample.robots.VAC.T: 400 is out of range: Tkb_RBT2_TAxis goes from -360 to 360"},
-        {"out of range, in model units", SampleLine(2, 2, R"("robots":{"ATM":{"Z":0.2}})"),
+        {"out of range, in model units", SampleText(2, 2, R"("robots":{"ATM":{"Z":0.2}})"),
          "sample.robots.ATM.Z: 0.2 is out of range: Tkb_RBT1_ZAxis goes from 0 to 0.15"},
-        {"a valve word", SampleLine(2, 2, R"("valves":{"GV3":"ajar"})"),
+        {"a valve word", SampleText(2, 2, R"("valves":{"GV3":"ajar"})"),
          R"(sample.valves.GV3: must be "open", "closed" or "moving", not "ajar")"},
-        {"a slot that is none", SampleLine(2, 2, R"("foups":{"LP1":{"slots":{"26":true}}})"),
+        {"a slot that is none", SampleText(2, 2, R"("foups":{"LP1":{"slots":{"26":true}}})"),
          "sample.foups.LP1.slots.26: is no FOUP slot (1 to 25)"},
-        {"a wafer id too long", SampleLine(2, 2, "\"stations\":{\"ALG\":\"" + std::string(65, 'w') + "\"}"),
+        {"a wafer id too long", SampleText(2, 2, "\"stations\":{\"ALG\":\"" + std::string(65, 'w') + "\"}"),
          "sample.stations.ALG: must be null or false (empty), true (a wafer) or the wafer's id"},
-        {"time backwards", SampleLine(0.5, 2), "sample.t: 0.5 is before the last sample's 1: time went backwards"},
+        {"time backwards", SampleText(0.5, 2), "sample.t: 0.5 is before the last sample's 1: time went backwards"},
         {"no t", R"({"kind":"sample","seq":2})", "sample.t: missing"},
         {"a negative seq", R"({"kind":"sample","t":2,"seq":-1})",
          "sample.seq: must be a whole number from 0 to 4294967295, not -1"},
@@ -210,7 +210,7 @@ TEST(LinkModel, BadInputsAreRefusedWholeAndNothingAfterThemIsLost) {
         EXPECT_EQ(findings[0].Line, 2);
 
         // The link goes on: the next sample is taken, as if the bad line had not been.
-        ASSERT_EQ(link.Receive(SampleLine(3, 2, R"("robots":{"VAC":{"R1":0.5}})"), 3.0).What, live::Received::Taken);
+        ASSERT_EQ(link.Receive(SampleText(3, 2, R"("robots":{"VAC":{"R1":0.5}})"), 3.0).What, live::Received::Taken);
         EXPECT_EQ(link.DriveLatest(), "");
         EXPECT_EQ(t.Bar("Tkb_RBT2_TAxis"), 1800);
         EXPECT_EQ(t.Bar("Tkb_RBT2_R1Axis"), 50);
@@ -223,7 +223,7 @@ TEST(LinkModel, BadInputsAreRefusedWholeAndNothingAfterThemIsLost) {
 TEST(LinkModel, UnknownFieldsAreIgnored) {
     LinkTool t;
     live::Link link(*t.tool);
-    const std::string line = SampleLine(
+    const std::string line = SampleText(
         1, 1,
         R"("firmware":"2.1","robots":{"VAC":{"T":90,"torque":3.5},"TR9":{"T":1}},"valves":{"GV2":"open","GV3":"open"})");
     const live::Received r = link.Receive(line, 1.0);
@@ -252,7 +252,7 @@ TEST(LinkModel, SequenceGapsAndTheWrap) {
         double time = 0;
         for (unsigned long long s : c.seqs) {
             time += 0.1;
-            ASSERT_EQ(link.Receive(SampleLine(time, s), time).What, live::Received::Taken);
+            ASSERT_EQ(link.Receive(SampleText(time, s), time).What, live::Received::Taken);
         }
         const live::Health h = link.HealthAt(time);
         EXPECT_EQ(h.Samples, static_cast<std::int64_t>(c.seqs.size()));
@@ -265,10 +265,10 @@ TEST(LinkModel, SequenceGapsAndTheWrap) {
 TEST(LinkModel, ASourceWhoseClockBeganAgainIsFollowedAgain) {
     LinkTool t;
     live::Link link(*t.tool);
-    ASSERT_EQ(link.Receive(SampleLine(500, 1), 500).What, live::Received::Taken);
+    ASSERT_EQ(link.Receive(SampleText(500, 1), 500).What, live::Received::Taken);
     int refused = 0;
     for (int i = 0; i < 10; ++i)
-        if (link.Receive(SampleLine(1 + i * 0.1, 1 + i, R"("robots":{"VAC":{"T":)" + std::to_string(i) + "}}"), 501 + i)
+        if (link.Receive(SampleText(1 + i * 0.1, 1 + i, R"("robots":{"VAC":{"T":)" + std::to_string(i) + "}}"), 501 + i)
                 .What == live::Received::Invalid)
             ++refused;
     EXPECT_EQ(refused, 4);
@@ -297,7 +297,7 @@ TEST(LinkMapping, AControllersUnitsAndNamesFitTheModel) {
     options.Map = *map;
     live::Link link(*t.tool, options);
     const live::Received r = link.Receive(
-        SampleLine(1, 1,
+        SampleText(1, 1,
                    R"("robots":{"TR":{"theta":180000,"X":1500,"wafers":{"R1":"LOT7.03"}}},"valves":{"V3":"OPEN"},)"
                    R"("pins":{"PMA":"DOWN"},"foups":{"P1":{"slots":{"0":false,"24":"LOT7.25"}}})"),
         1.0);
@@ -313,7 +313,7 @@ TEST(LinkMapping, AControllersUnitsAndNamesFitTheModel) {
     EXPECT_EQ(link.Latest().Wafer[track::SlotPlace(0, 24)].Id, "W25");
 
     // Out of range after the mapping, in the model's units.
-    const live::Received far = link.Receive(SampleLine(2, 2, R"("robots":{"TR":{"theta":500000}})"), 2.0);
+    const live::Received far = link.Receive(SampleText(2, 2, R"("robots":{"TR":{"theta":500000}})"), 2.0);
     EXPECT_EQ(far.Why, "sample.robots.VAC.T: 410 is out of range: Tkb_RBT2_TAxis goes from -360 to 360");
 }
 
@@ -356,7 +356,7 @@ TEST(LinkMapping, NamesThatMeetAreRefused) {
     std::string why;
     std::optional<live::Mapping> map = live::Mapping::Parse(R"({"names": {"V3": "GV3"}})", "map.json", why);
     ASSERT_TRUE(map) << why;
-    const live::Parsed p = live::ParseMessage(SampleLine(1, 1, R"("valves":{"V3":"open","GV3":"closed"})"), &*map);
+    const live::Parsed p = live::ParseMessage(SampleText(1, 1, R"("valves":{"V3":"open","GV3":"closed"})"), &*map);
     EXPECT_FALSE(p.Ok);
     EXPECT_EQ(p.Why, "sample.valves: two fields name GV3 (one of them is 'V3', renamed by the mapping)");
 }
