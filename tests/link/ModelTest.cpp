@@ -93,6 +93,39 @@ TEST(LinkModel, SchemaAndParserTableAgree) {
     EXPECT_EQ(Enum(schema, "pins"), (std::set<std::string>{"up", "mid", "down"}));
 }
 
+// docs/link.md's table of sample fields, row by row: the field, its type and the control
+// it drives, as the parser's table has them.
+TEST(LinkModel, TheDocumentsFieldTableIsTheParsers) {
+    std::ifstream in(std::string(KELVORIN_SOURCE_DIR) + "/docs/link.md");
+    ASSERT_TRUE(in) << "docs/link.md";
+    std::string line;
+    bool inTable = false;
+    std::vector<std::string> documented, read;
+    while (std::getline(in, line)) {
+        if (line == "### Sample fields") inTable = true;
+        else if (inTable && line.starts_with("### ")) break;
+        if (!inTable || !line.starts_with("| `")) continue;
+        // | `path` | type | unit, range | `Control` (x N) |
+        std::vector<std::string> cells;
+        std::stringstream cols(line.substr(1));
+        for (std::string cell; std::getline(cols, cell, '|');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 4u) << line;
+        const auto ticked = [](const std::string& cell) {
+            const std::size_t a = cell.find('`'), b = cell.find('`', a + 1);
+            return a == std::string::npos || b == std::string::npos ? std::string("-") : cell.substr(a + 1, b - a - 1);
+        };
+        std::string type = cells[1];
+        type.erase(0, type.find_first_not_of(' '));
+        type.erase(type.find_last_not_of(' ') + 1);
+        documented.push_back(ticked(cells[0]) + " " + type + " " + ticked(cells[3]));
+    }
+    for (const live::FieldRow& row : live::Fields())
+        if (row.kind == live::Kind::Sample && row.index >= 0)
+            read.push_back(std::string(row.path) + " " + live::TypeName(row.type) + " " +
+                           (row.control ? row.control : "-"));
+    EXPECT_EQ(documented, read) << "docs/link.md's sample fields differ from the parser's table";
+}
+
 // Every number of the model, set on its slider at every position the slider has, reads
 // back through a published sample as that very position: the table's factors are
 // ReadControls' and nothing is lost on the way through the sample's numbers.
