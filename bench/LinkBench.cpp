@@ -99,7 +99,8 @@ void IngestTable(int reps) {
         why);
     std::vector<Row> rows;
     rows.push_back({"parse, axes only", MedianMicros(reps, n, [&](int i) { (void)live::ParseMessage(small[i]); })});
-    rows.push_back({"parse, the whole model", MedianMicros(reps, n, [&](int i) { (void)live::ParseMessage(full[i]); })});
+    rows.push_back(
+        {"parse, the whole model", MedianMicros(reps, n, [&](int i) { (void)live::ParseMessage(full[i]); })});
     rows.push_back({"parse with a mapping, the whole model",
                     MedianMicros(reps, n, [&](int i) { (void)live::ParseMessage(full[i], &*map); })});
     // Each repetition on a link of its own: the same lines again would go back in time.
@@ -188,7 +189,8 @@ void FloodTable(int seconds, bool whole) {
     }
     if (seconds >= 60)
         std::printf("| the tool's events logged at 1 min, at the end | %lld, %lld |\n",
-                    static_cast<long long>(eventsAtMinute), static_cast<long long>(b.tool->Tracking().Events().Count()));
+                    static_cast<long long>(eventsAtMinute),
+                    static_cast<long long>(b.tool->Tracking().Events().Count()));
     const live::Health h = link.HealthAt(seconds);
     std::printf("| samples taken, invalid, gaps | %lld, %lld, %lld |\n\n", static_cast<long long>(h.Samples),
                 static_cast<long long>(h.Invalid), static_cast<long long>(h.Gaps));

@@ -1,7 +1,6 @@
 // The follower: a 10 Hz ramp drawn at 60 Hz, angles the short way round, a 1 kHz flood,
 // the stale link and its dimming, and the health figures.
 #include <gtest/gtest.h>
-
 #include <malloc.h>
 
 #include <cmath>
@@ -54,9 +53,8 @@ TEST(LinkFollow, AnglesGoTheShortWayRound) {
         int position;         // the T slider's, tenths of a degree
     };
     const Case cases[] = {
-        {170, -170, 0.5, 1800},   // through 180, not through 0
-        {-170, 170, 0.25, -1750},
-        {10, -10, 0.5, 0},
+        {170, -170, 0.5, 1800},  // through 180, not through 0
+        {-170, 170, 0.25, -1750}, {10, -10, 0.5, 0},
         {355, -355, 0.75, 25},  // 362.5 is past the slider's end: a whole turn back, 2.5
         {0, 90, 0.5, 450},
     };
@@ -87,8 +85,7 @@ TEST(LinkFollow, AOneKilohertzFloodKeepsMemoryFlatAndShowsTheNewest) {
         const std::string id = "LOT2026-12-15-W" + std::to_string(i % 977);
         const std::string body = R"("robots":{"VAC":{"T":)" + std::to_string(i % 3600 / 10.0) + R"(,"wafers":{"R1":")" +
                                  id + R"("}}},"stations":{"PM1":"P)" + std::to_string(i) + "\"}";
-        ASSERT_EQ(link.Receive(SampleText(s, static_cast<unsigned>(i), body), s + 0.002).What,
-                  live::Received::Taken);
+        ASSERT_EQ(link.Receive(SampleText(s, static_cast<unsigned>(i), body), s + 0.002).What, live::Received::Taken);
         if (s >= nextFrame) {
             link.Frame(s + 0.002);
             nextFrame += 1.0 / 60;

@@ -102,8 +102,10 @@ TEST(LinkModel, TheDocumentsFieldTableIsTheParsers) {
     bool inTable = false;
     std::vector<std::string> documented, read;
     while (std::getline(in, line)) {
-        if (line == "### Sample fields") inTable = true;
-        else if (inTable && line.starts_with("### ")) break;
+        if (line == "### Sample fields")
+            inTable = true;
+        else if (inTable && line.starts_with("### "))
+            break;
         if (!inTable || !line.starts_with("| `")) continue;
         // | `path` | type | unit, range | `Control` (x N) |
         std::vector<std::string> cells;

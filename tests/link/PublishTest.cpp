@@ -40,11 +40,13 @@ TEST(LinkPublish, AMirrorHoldsTheSourcesControlsAtEveryTick) {
             const TControl* a = source.tool->FindControl(row.control);
             const TControl* b = mirror.tool->FindControl(row.control);
             if (const auto* bar = dynamic_cast<const TTrackBar*>(a)) {
-                ASSERT_EQ(static_cast<const TTrackBar*>(b)->Position(), bar->Position()) << row.control << " tick " << tick;
+                ASSERT_EQ(static_cast<const TTrackBar*>(b)->Position(), bar->Position())
+                    << row.control << " tick " << tick;
             } else if (const auto* combo = dynamic_cast<const TComboBox*>(a)) {
                 ASSERT_EQ(static_cast<const TComboBox*>(b)->ItemIndex(), combo->ItemIndex()) << row.control;
             } else if (const auto* box = dynamic_cast<const TCheckBox*>(a)) {
-                ASSERT_EQ(static_cast<const TCheckBox*>(b)->Checked(), box->Checked()) << row.control << " tick " << tick;
+                ASSERT_EQ(static_cast<const TCheckBox*>(b)->Checked(), box->Checked())
+                    << row.control << " tick " << tick;
             }
         }
         ASSERT_EQ(mirror.tool->State().FoupSlots, source.tool->State().FoupSlots) << "tick " << tick;
@@ -68,7 +70,8 @@ TEST(LinkPublish, TheStreamSpeaksTheModel) {
     ASSERT_TRUE(publisher.Publish(*source.tool, 0.1, out));
     const std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 2u) << out;
-    EXPECT_NE(lines[0].find(R"("valves":{"DV":"closed","GV1":"closed","GV3":"open","GV4":"closed"})"), std::string::npos)
+    EXPECT_NE(lines[0].find(R"("valves":{"DV":"closed","GV1":"closed","GV3":"open","GV4":"closed"})"),
+              std::string::npos)
         << lines[0];
     EXPECT_NE(lines[0].find(R"("seq":1)"), std::string::npos);
     EXPECT_EQ(lines[1], R"({"kind":"event","t":0.1,"event":"valve","where":"GV3","state":"open"})");

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 // A folder of the test's own, empty, removed afterwards.
 struct Scratch {
     fs::path dir;
-    explicit Scratch(const char* name) : dir(fs::temp_directory_path() / (std::string("kelvorin-link-") + name + "-" +
-                                                                          std::to_string(::getpid()))) {
+    explicit Scratch(const char* name)
+        : dir(fs::temp_directory_path() / (std::string("kelvorin-link-") + name + "-" + std::to_string(::getpid()))) {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -97,7 +97,8 @@ TEST(LinkTrace, ARecordedLinkReplaysToTheSameEventLog) {
     for (const auto& [t, line] : stream) {
         const double rx = 1000 + t + 0.001;
         recording.Write(live::RecordLine(line, rx) + "\n");
-        if (const live::Received r = link.Receive(line, rx); r.What == live::Received::Taken && r.Of == live::Kind::Sample)
+        if (const live::Received r = link.Receive(line, rx);
+            r.What == live::Received::Taken && r.Of == live::Kind::Sample)
             link.DriveLatest();
     }
     recording.Write(live::RecordOverLong(10u << 20, 1031) + "\n");
@@ -176,11 +177,12 @@ TEST(LinkTrace, FindingsOfAHandMadeBadTrace) {
     Scratch scratch("findings");
     const std::string lines[] = {
         R"({"kind":"hello","tool":"etch-07","protocol":1})",
-        SampleText(0.0, 0, R"("robots":{"VAC":{"T":180,"R1":-0.2,"wafers":{"R1":null}}},"valves":{"GV3":"closed"},)"
-                           R"("pins":{"PM1":"up"},"stations":{"PM1":"W1"})"),
-        SampleText(0.1, 1, R"("robots":{"VAC":{"R1":0.82}})"),  // into PM1 with GV3 shut
-        SampleText(0.2, 4, R"("robots":{"VAC":{"R1":-0.2}})"),  // two samples lost
-        SampleText(0.15, 5),                                      // time backwards
+        SampleText(0.0, 0,
+                   R"("robots":{"VAC":{"T":180,"R1":-0.2,"wafers":{"R1":null}}},"valves":{"GV3":"closed"},)"
+                   R"("pins":{"PM1":"up"},"stations":{"PM1":"W1"})"),
+        SampleText(0.1, 1, R"("robots":{"VAC":{"R1":0.82}})"),             // into PM1 with GV3 shut
+        SampleText(0.2, 4, R"("robots":{"VAC":{"R1":-0.2}})"),             // two samples lost
+        SampleText(0.15, 5),                                               // time backwards
         SampleText(0.3, 5, R"("robots":{"VAC":{"wafers":{"R1":"W1"}}})"),  // W1 on the arm and in PM1
         SampleText(0.4, 6, R"("robots":{"VAC":{"wafers":{"R1":null}}},"stations":{"PM1":null})"),  // and gone
         "{\"kind\":\"sample\",",
