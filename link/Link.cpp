@@ -51,6 +51,17 @@ const char* StateName(LinkState s) {
     return "";
 }
 
+std::string Summary(const Health& h) {
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "%s, %.4g Hz, latency %.1f/%.1f ms, %lld gap%s, %lld invalid",
+                  StateName(h.State), h.SampleRate, h.LatencyP50 * 1000, h.LatencyP99 * 1000,
+                  static_cast<long long>(h.Gaps), h.Gaps == 1 ? "" : "s", static_cast<long long>(h.Invalid));
+    std::string s = (h.Tool.empty() ? std::string("link") : h.Tool) + ": " + figures;
+    if (!h.LastInvalid.empty()) s += " (" + h.LastInvalid + ")";
+    if (h.Reconnects > 0) s += ", " + std::to_string(h.Reconnects) + " reconnects";
+    return s;
+}
+
 Link::Link(Tool& tool, LinkOptions options) : driver_(tool), options_(std::move(options)) {}
 
 Link::~Link() {

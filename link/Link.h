@@ -13,7 +13,8 @@
 // the delay; a flood replaces what waits, it never queues frames or memory. With no
 // sample for StaleAfter seconds the link is stale, the view is dimmed, and the health
 // says so. Times are seconds on the caller's clock (receive times, now) and on the
-// source's (t); the clock offset between them is estimated from the samples.
+// source's (t); the clock offset between them is estimated from the samples. A link
+// lives on the thread that owns the tool: a transport's mailbox hands it its lines.
 //
 // [SECTION] Options and health
 // [SECTION] The link
@@ -65,6 +66,10 @@ struct Health {
     std::int64_t Reconnects = 0;         // counted by the transport
     std::int64_t Findings = 0;
 };
+
+// The health in one line, for a status bar:
+// "etch-07: connected, 100 Hz, latency 0.3/2.1 ms, 0 gaps, 1 invalid (line 12: ...)".
+std::string Summary(const Health& h);
 
 // What became of one line.
 struct Received {

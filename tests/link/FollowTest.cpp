@@ -187,6 +187,7 @@ TEST(LinkFollow, HealthFigures) {
     EXPECT_EQ(h.Invalid, 1);
     EXPECT_EQ(h.LastInvalid.substr(0, 13), "line 1002: no");
     EXPECT_EQ(h.Reconnects, 1);
+    EXPECT_EQ(live::Summary(h).substr(0, 58), "link: connected, 100 Hz, latency 0.0/30.0 ms, 1 gap, 1 inv");
     ASSERT_EQ(link.LastEvents().size(), 1u);
     EXPECT_EQ(link.LastEvents()[0].Where, "GV3");
 
