@@ -6,6 +6,7 @@ ToolSnapshot SnapshotOf(const Tool& tool) {
     const SceneState& s = tool.State();
     ToolSnapshot snap;
     for (int r = 0; r < 2; ++r) snap.Robots[r] = {s.RbtR1[r], s.RbtR2[r], s.RbtZ[r], s.RbtT[r], s.RbtX[r]};
+    snap.AlgAngle = s.AlgAngle;
     snap.Look = tool.LookNow();
     const track::Tracker& wafers = tool.Tracking().Wafers();
     for (track::Place p = 0; p < track::kPlaces; ++p)

@@ -16,6 +16,7 @@ struct ToolSnapshot {
         float R1 = 0, R2 = 0, Z = 0, T = 0, X = 0;  // full extensions, model units, degrees, scene units
     };
     std::array<Robot, 2> Robots{};  // ATM, VAC
+    float AlgAngle = 0;             // the aligner's turn, degrees
     track::Look Look{};
     std::array<std::string, track::kPlaces> WaferIds{};  // "" where no wafer lies
     bool Running = false, Paused = false, RobotTest = false;

@@ -155,3 +155,22 @@ bool Tool::OverlayOn() const { return core_->OverlayOn; }
 void Tool::SetOverlayOn(bool on) { form_->SetOverlayOn(on); }
 Overlay Tool::FrameOverlay() const { return form_->FrameOverlay(); }
 void Tool::SetOnTracked(std::function<void()> tracked) { core_->OnTracked = std::move(tracked); }
+
+//-----------------------------------------------------------------------------
+// [SECTION] A live link
+//-----------------------------------------------------------------------------
+
+void Tool::SetDim(float amount) {
+    amount = amount > 1 ? 1.0f : amount > 0 ? amount : 0.0f;
+    if (amount == core_->Dim) return;
+    core_->Dim = amount;
+    form_->DrawScene();
+}
+float Tool::Dim() const { return core_->Dim; }
+void Tool::AdvanceTrackingClock(std::int64_t ticks) { core_->Monitor.AdvanceClock(ticks); }
+void Tool::RestoreTracking(const track::Monitor& monitor) {
+    core_->Monitor = monitor;
+    if (core_->OnTracked) core_->OnTracked();
+}
+void Tool::SetDrawingSuspended(bool on) { form_->SetDrawingSuspended(on); }
+bool Tool::DrawingSuspended() const { return form_->DrawingSuspended(); }

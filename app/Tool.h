@@ -12,6 +12,7 @@
 // [SECTION] The hook of a remote client: one batch, one event (a snapshot: app/Snapshot.h)
 // [SECTION] State and frames
 // [SECTION] Tracking and the overlay
+// [SECTION] A live link
 #pragma once
 
 #include <cstdint>
@@ -112,6 +113,22 @@ public:
     void SetOverlayOn(bool on);    // the interlock outlines over the view; draws when that changes the picture
     Overlay FrameOverlay() const;  // what a frame of the present state outlines
     void SetOnTracked(std::function<void()> tracked);  // the monitor's answers or the overlay switch changed
+
+    //-------------------------------------------------------------------------
+    // [SECTION] A live link (link/Link.h)
+    //-------------------------------------------------------------------------
+    // The whole view darkened by amount (0 to 1) over every frame, as a link shows that
+    // the view no longer holds a live pose; 0 draws nothing. Draws when it changes.
+    void SetDim(float amount);
+    float Dim() const;
+    // The monitor's clock on by ticks (time passing on a link's source, so the events
+    // of live data carry their times); never back.
+    void AdvanceTrackingClock(std::int64_t ticks);
+    // The monitor as a copy of it left it: a trace's seek replays from the trace's start.
+    void RestoreTracking(const track::Monitor& monitor);
+    // While suspended, frames are counted but drawn nowhere (a replay up to a seek).
+    void SetDrawingSuspended(bool on);
+    bool DrawingSuspended() const;
 
     // The panel itself, for app/: its handlers and its controls by member.
     TForm1& Panel() const { return *form_; }

@@ -53,6 +53,7 @@ void TForm1::Track() {
 // and the picture under it always agree.
 Overlay TForm1::FrameOverlay() const {
     Overlay o;
+    o.Dim = core_.Dim;
     if (!core_.OverlayOn) return o;
     for (const track::Breach& b : BreachesOf(core_, track::LookOf(State, PlasmaSwitches())))
         if (std::find(o.Outlines.begin(), o.Outlines.end(), b.mark) == o.Outlines.end()) o.Outlines.push_back(b.mark);

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <functional>
 #include <string_view>
 
 #include "app/Design.h"
@@ -23,6 +24,80 @@ bool ParseSize(std::string_view s, int& w, int& h) {
         return ec == std::errc() && end == d.data() + d.size() && out >= 1 && out <= kMaxViewSize;
     };
     return number(s.substr(0, x), w) && number(s.substr(x + 1), h);
+}
+
+bool EndsWithNoCase(std::string_view s, std::string_view tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t k = 0; k < tail.size(); ++k) {
+        const char c = s[s.size() - tail.size() + k];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != tail[k]) return false;
+    }
+    return true;
+}
+
+//-----------------------------------------------------------------------------
+// The live link's options
+//-----------------------------------------------------------------------------
+
+// One of the link's options at argv[i], taking its value: true when arg was one of them
+// (then `error` says what is wrong, if anything).
+bool ParseLinkOption(std::string_view arg, const std::function<bool()>& takeValue, const std::string_view& value,
+                     CommandLine& cl, std::string& error) {
+    struct Row {
+        const char* name;
+        std::string CommandLine::*field;
+        const char* what;  // for "needs"
+    };
+    static const Row rows[] = {
+        {"--link", &CommandLine::Link, "a FILE or - (standard input)"},
+        {"--replay", &CommandLine::Replay, "a trace FILE.jsonl"},
+        {"--link-map", &CommandLine::LinkMap, "a mapping FILE.json"},
+        {"--findings", &CommandLine::Findings, "an OUT.jsonl"},
+        {"--publish", &CommandLine::Publish, "a FILE.jsonl or - (standard output)"},
+        {"--record-link", &CommandLine::RecordLink, "an OUT.jsonl"},
+    };
+    for (const Row& row : rows) {
+        if (arg != row.name) continue;
+        std::string& field = cl.*row.field;
+        if (!field.empty())
+            error = std::string(row.name) + " given twice";
+        else if (!takeValue())
+            error = std::string(row.name) + " needs " + row.what;
+        else
+            field = std::string(value);
+        return true;
+    }
+    return false;
+}
+
+// What the link's options need of each other and of the rest; "" when they fit.
+std::string CheckLinkOptions(const CommandLine& cl, bool headless, bool recorded) {
+    const bool any = !cl.Link.empty() || !cl.Replay.empty() || !cl.LinkMap.empty() || !cl.Findings.empty() ||
+                     !cl.Publish.empty() || !cl.RecordLink.empty();
+    if (!any) return {};
+    const std::pair<const std::string*, const char*> given[] = {
+        {&cl.Link, "--link"},         {&cl.Replay, "--replay"},   {&cl.LinkMap, "--link-map"},
+        {&cl.Findings, "--findings"}, {&cl.Publish, "--publish"}, {&cl.RecordLink, "--record-link"}};
+    for (const auto& [value, name] : given) {
+        if (value->empty()) continue;
+        if (!headless) return std::string(name) + " goes with --headless";
+        if (recorded) return std::string(name) + " does not go with --record";
+    }
+    if (!cl.Link.empty() && !cl.Replay.empty()) return "--link and --replay both say what to follow: give one";
+    if (cl.Link.find("://") != std::string::npos)
+        return "--link takes a FILE or - (standard input) here, not '" + cl.Link + "'";
+    if (!cl.Replay.empty() && !EndsWithNoCase(cl.Replay, ".jsonl"))
+        return "--replay takes a trace FILE.jsonl, not '" + cl.Replay + "'";
+    const bool following = !cl.Link.empty() || !cl.Replay.empty();
+    if (!cl.LinkMap.empty() && !following) return "--link-map goes with --link or --replay";
+    if (!cl.Findings.empty() && !following) return "--findings goes with --replay or --link";
+    if (!cl.RecordLink.empty() && cl.Link.empty()) return "--record-link goes with --link";
+    for (const auto& [value, name] : {std::pair{&cl.Findings, "--findings"}, {&cl.RecordLink, "--record-link"}})
+        if (!value->empty() && !EndsWithNoCase(*value, ".jsonl"))
+            return std::string(name) + " takes an OUT.jsonl file, not '" + *value + "'";
+    if (!cl.Publish.empty() && cl.Publish != "-" && !EndsWithNoCase(cl.Publish, ".jsonl"))
+        return "--publish takes a FILE.jsonl or - (standard output), not '" + cl.Publish + "'";
+    return {};
 }
 
 // A whole number from lo to hi, digits only.
@@ -115,6 +190,10 @@ const char* Usage() {
            "       kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]\n"
            "                [--script FILE] [--progress] [--events FILE] [--no-overlay]\n"
            "       kelvorin --throughput TOOL.json [--sweep STEP FROM TO] [--gantt OUT] [--json]\n"
+           "       kelvorin --headless --link FILE|- [--script FILE] [--record-link OUT.jsonl]\n"
+           "       kelvorin --headless --replay FILE.jsonl [--script FILE] [--findings OUT.jsonl]\n"
+           "                (either with [--link-map MAP.json] [--publish FILE.jsonl|-] [--size WxH] [--events FILE])\n"
+           "       kelvorin --headless --script FILE --publish FILE.jsonl|-\n"
            "       kelvorin --help | --help-script | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
@@ -138,6 +217,15 @@ const char* Usage() {
            "                  and wafers/h against step STEP's process time from FROM to TO s\n"
            "  --gantt OUT     and the simulated schedule: a Gantt chart OUT.svg or OUT.png, or OUT.csv\n"
            "  --json          print JSON instead of the table\n"
+           "  --link FILE     follow a source's samples (JSON Lines, docs/link.md) from FILE, or\n"
+           "                  from standard input for -, until it ends; then run the script\n"
+           "  --replay FILE   play a recorded trace to its end as fast as it can; then the script\n"
+           "  --link-map MAP  the controller's units and names onto the model's (a .json file)\n"
+           "  --findings OUT  write what the trace shows to be wrong as JSON Lines; the run\n"
+           "                  exits with 3 when there is any\n"
+           "  --publish OUT   write the tool's own state as the link's samples while it runs\n"
+           "                  (- for standard output)\n"
+           "  --record-link OUT  record the link's input as received, with receive times\n"
            "  --help          show this text\n"
            "  --help-script   list the commands a script may use\n"
            "  --version       show the version\n";
@@ -240,6 +328,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--progress") {
             if (cl.Progress) return bad("--progress given twice");
             cl.Progress = true;
+        } else if (std::string linkError; ParseLinkOption(arg, takeValue, value, cl, linkError)) {
+            if (!linkError.empty()) return bad(linkError);
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return bad("unknown option '" + std::string(argv[i]) + "'");
         } else {
@@ -251,7 +341,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     for (const auto& [given, name] :
          {std::pair{throughput.json, "--json"}, {throughput.gantt, "--gantt"}, {throughput.sweep, "--sweep"}})
         if (given && !throughput.tool) return bad(std::string(name) + " goes with --throughput TOOL.json");
-    if (headless && !scripted && !recorded) return bad("--headless needs --script FILE or --record OUT");
+    const bool linked = !cl.Link.empty() || !cl.Replay.empty();
+    if (headless && !scripted && !recorded && !linked)
+        return bad("--headless needs --script FILE, --record OUT, --link FILE or --replay FILE");
+    if (std::string why = CheckLinkOptions(cl, headless, recorded); !why.empty()) return bad(why);
     if (sized && !headless) return bad("--size goes with --headless");
     if (logged && !headless) return bad("--events goes with --headless (in the window: File > Export events)");
     if (recorded && !headless) return bad("--record goes with --headless (in the window: File > Record video...)");

@@ -8,6 +8,10 @@
 //            [--script FILE] [--progress]              the transfer as a video or PNG frames
 //   kelvorin --throughput TOOL.json [--sweep STEP FROM TO] [--gantt OUT] [--json]
 //                                                      the tool's throughput, printed
+//   kelvorin --headless --link FILE|- [--script FILE]  a source followed from a file or stdin, then FILE
+//   kelvorin --headless --replay FILE.jsonl [--script FILE] [--findings OUT.jsonl]
+//                                                      a trace played to its end, then FILE
+//            [--link-map MAP.json] [--record-link OUT.jsonl] [--publish FILE.jsonl|-]
 //   kelvorin --help | --help-script | --version        the options, the script's commands, the version
 #pragma once
 
@@ -42,7 +46,19 @@ struct CommandLine {
     bool Sweep = false;           // --sweep STEP FROM TO: a step by number or name, seconds
     std::string SweepStep;
     double SweepFrom = 0, SweepTo = 0;
+    // The live link (qt/LinkRun.h), headless: a source followed from a file or standard
+    // input, or a trace replayed to its end, before the script; the tool's own state
+    // published as it runs; the link's input recorded; a trace's findings.
+    std::string Link;        // FILE or "-"
+    std::string Replay;      // FILE.jsonl
+    std::string LinkMap;     // MAP.json: the controller's units and names
+    std::string Findings;    // OUT.jsonl
+    std::string Publish;     // FILE.jsonl or "-" (standard output)
+    std::string RecordLink;  // OUT.jsonl
 };
+
+// Exit code of a headless run whose link or trace showed findings (--findings).
+constexpr int kExitFindings = 3;
 
 constexpr int kMaxRecordCycles = 1000;
 

@@ -10,6 +10,7 @@
 #include "io/Interrupt.h"
 #include "qt/CommandLine.h"
 #include "qt/Headless.h"
+#include "qt/LinkRun.h"
 #include "qt/Program.h"
 #include "qt/ThroughputCommand.h"
 #include "qt/VideoRecording.h"
@@ -47,6 +48,7 @@ int RunKelvorin(int argc, char** argv) {
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
             if (!options.Record.empty()) return RecordVideo(options);
+            if (UsesLink(options)) return RunLinked(options);  // a source followed, a trace replayed, a publish
             return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
         case CommandLine::Throughput:
             return RunThroughput(options);  // printed; no window, no display

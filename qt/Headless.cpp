@@ -26,7 +26,9 @@ public:
     void Present() override {
         EglSurface::Present();
         current_ = true;
+        if (Presented) Presented();
     }
+    std::function<void()> Presented;  // after each frame: a link publishes the tool's state
     void Follow(int width, int height) {
         if (std::max(1, width) == Width() && std::max(1, height) == Height()) return;
         Resize(width, height);
@@ -112,7 +114,7 @@ private:
 }  // namespace
 
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile,
-                bool overlay, const HeadlessFollowUp& then) {
+                bool overlay, const HeadlessFollowUp& then, const HeadlessLink& link) {
     std::string text, error;
     if (!scriptFile.empty() && !ReadScriptFile(scriptFile, text, error)) {
         PrintError(FormatScriptFailure(scriptFile, {0, error}));
@@ -143,6 +145,10 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
     HeadlessSurface surface(viewWidth, viewHeight);
     HeadlessApplication app(surface, clock, viewWidth, viewHeight);
     std::unique_ptr<Tool> form;
+    struct Unhook {  // before the form goes: nothing is published of a tool being destroyed
+        HeadlessSurface& surface;
+        ~Unhook() { surface.Presented = nullptr; }
+    } unhook{surface};
     try {
         FormEnvironment env;
         env.Timers = &clock;
@@ -151,6 +157,10 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         env.Present = Presenting::OncePerEvent;
         app.Initialize();
         form = std::make_unique<Tool>(env);
+        if (link.Presented)
+            surface.Presented = [&] {
+                if (form) link.Presented(*form, clock.Now());
+            };
         app.Start(*form);
         form->SetOverlayOn(overlay);
         // Every timer event of a wait ends by looking for a stop signal: a wait of a day
@@ -163,12 +173,20 @@ int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, co
         ScriptServices services;
         services.LastFrame = [&surface](RgbaImage& frame, std::string& why) { return surface.LastFrame(frame, why); };
         services.EncodePng = EncodePng;
+        // The live link's part first: a source followed or a trace replayed (qt/LinkRun.h).
+        int code = 0;
+        if (link.Before) {
+            HeadlessRun run{*form, clock, services};
+            code = link.Before(run);
+            form->PresentPending();
+        }
+        std::optional<ScriptFailure> failure;
         ScriptRunner runner(*form, text, services);
-        const auto failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
+        if (code == 0) failure = RunScript(runner, [&clock](std::int64_t ms) { clock.Advance(ms); });
         if (io::StopSignal()) return stopped(failure);
         if (failure) PrintError(FormatScriptFailure(scriptFile, *failure));
-        int code = failure ? 1 : 0;
-        if (!failure && then) {
+        if (failure) code = 1;
+        if (code == 0 && then) {
             HeadlessRun run{*form, clock, services};
             code = then(run);
         }

@@ -7,6 +7,7 @@
 // and a run stopped by a signal writes no log, leaving an earlier file of that name as it was.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,8 +26,17 @@ struct HeadlessRun {
 // its result is the exit code. An exception out of it is reported, as the script's are.
 using HeadlessFollowUp = std::function<int(HeadlessRun& run)>;
 
+// The live link's part of a headless run (qt/LinkRun.h).
+struct HeadlessLink {
+    // Runs before the script, once the view has shown its first frame: a source followed
+    // or a trace played to its end. Its result is the exit code; the script runs on 0.
+    HeadlessFollowUp Before;
+    // After each frame presented, with the clock's time: the tool's state published.
+    std::function<void(const Tool& tool, std::int64_t nowMs)> Presented;
+};
+
 // Without a failure in the script, `then` runs (a recording); the events file, if any, is
 // written at the very end, after it. With a follow-up, a stop signal is the follow-up's
 // to report: the run returns 128 + the signal and says nothing.
 int RunHeadless(const std::string& scriptFile, int viewWidth, int viewHeight, const std::string& eventsFile = {},
-                bool overlay = true, const HeadlessFollowUp& then = {});
+                bool overlay = true, const HeadlessFollowUp& then = {}, const HeadlessLink& link = {});

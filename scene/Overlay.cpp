@@ -70,18 +70,55 @@ void DrawEdges(Box b) {
     glEnd();
 }
 
+// A black veil over the whole view, in window coordinates whatever the camera.
+void DrawDim(float amount) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT |
+                 GL_TRANSFORM_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glDisable(GL_ALPHA_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // clang-format off
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+            glLoadIdentity();
+            glColor4f(0.0f, 0.0f, 0.0f, amount > 1 ? 1.0f : amount);
+            glBegin(GL_QUADS);
+                glVertex2f(-1.0f, -1.0f);
+                glVertex2f(1.0f, -1.0f);
+                glVertex2f(1.0f, 1.0f);
+                glVertex2f(-1.0f, 1.0f);
+            glEnd();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    // clang-format on
+    glPopAttrib();  // the matrix mode with it
+}
+
 }  // namespace
 
 void DrawOverlay(const SceneState& s, const Overlay& o) {
-    if (o.Outlines.empty()) return;  // not one call: the frame stays exactly as drawn
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_DEPTH_TEST);  // a warning shows through walls
-    glLineWidth(kOutlineWidth);
-    glColor3f(1.0f, 0.0f, 0.0f);
-    for (Mark m : o.Outlines) DrawEdges(BoxOf(s, m));
-    glPopAttrib();
+    if (o.Outlines.empty() && !(o.Dim > 0)) return;  // not one call: the frame stays exactly as drawn
+    if (!o.Outlines.empty()) {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_DEPTH_TEST);  // a warning shows through walls
+        glLineWidth(kOutlineWidth);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        for (Mark m : o.Outlines) DrawEdges(BoxOf(s, m));
+        glPopAttrib();
+    }
+    if (o.Dim > 0) DrawDim(o.Dim);
 }

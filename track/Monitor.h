@@ -32,6 +32,11 @@ public:
     // An animation tick was played; cycleEnded when it was the cycle's last.
     void AnimationTicked(bool cycleEnded);
 
+    // Time passing with no animation (a live link's source): the clock on by ticks.
+    void AdvanceClock(std::int64_t ticks) {
+        if (ticks > 0) tick_ += ticks;
+    }
+
     std::int64_t Tick() const { return tick_; }  // animation ticks played since start
     const Tracker& Wafers() const { return tracker_; }
     const EventLog& Events() const { return log_; }

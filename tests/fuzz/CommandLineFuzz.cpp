@@ -201,11 +201,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& w : words) argv.push_back(w.c_str());
     const CommandLine cl = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 
-    // What the entry relies on: a message for every bad line, a script and a size in
-    // range for every headless one.
+    // What the entry relies on: a message for every bad line, something to run (a script,
+    // a recording, a link or a trace) and a size in range for every headless one.
     if ((cl.What == CommandLine::Bad) == cl.Error.empty()) __builtin_trap();
+    const bool work = !cl.Script.empty() || !cl.Record.empty() || !cl.Link.empty() || !cl.Replay.empty();
     if (cl.What == CommandLine::Headless &&
-        (cl.Script.empty() || cl.Width < 1 || cl.Height < 1 || cl.Width > 4096 || cl.Height > 4096))
+        (!work || cl.Width < 1 || cl.Height < 1 || cl.Width > 4096 || cl.Height > 4096))
         __builtin_trap();
     if (!sandboxed || cl.What != CommandLine::Headless) return 0;
     if (static_cast<long>(cl.Width) * cl.Height > kMaxPixels || Costly(script)) return 0;

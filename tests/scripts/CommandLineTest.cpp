@@ -82,8 +82,9 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--script", "a", "--script", "b"}, "--script given twice"},
         {{"--headless", "--headless", "--script", "a"}, "--headless given twice"},
         {{"--headless", "--script", "a", "--size", "1x1", "--size", "1x1"}, "--size given twice"},
-        {{"--headless"}, "--headless needs --script FILE or --record OUT"},
-        {{"--headless", "--size", "10x10"}, "--headless needs --script FILE or --record OUT"},
+        {{"--headless"}, "--headless needs --script FILE, --record OUT, --link FILE or --replay FILE"},
+        {{"--headless", "--size", "10x10"},
+         "--headless needs --script FILE, --record OUT, --link FILE or --replay FILE"},
         {{"--script", "a", "--size", "800x600"}, "--size goes with --headless"},
         {{"--headless", "--script", "a", "--size", "0x300"}, size + "'0x300'"},
         {{"--headless", "--script", "a", "--size", "4097x300"}, size + "'4097x300'"},
@@ -95,12 +96,61 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--headless", "--script", "a", "--size", "+8x6"}, size + "'+8x6'"},
         {{"--headless", "--script", "a", "--size", "99999999999999999999x1"}, size + "'99999999999999999999x1'"},
         {{"--headless", "--script", "a", "--events"}, "--events needs a FILE"},
-        {{"--headless", "--script", "a", "--events", "log.txt"}, "--events takes a .csv or a .jsonl file, not 'log.txt'"},
+        {{"--headless", "--script", "a", "--events", "log.txt"},
+         "--events takes a .csv or a .jsonl file, not 'log.txt'"},
         {{"--headless", "--script", "a", "--events=a.csv", "--events=b.csv"}, "--events given twice"},
         {{"--script", "a", "--events", "a.csv"}, "--events goes with --headless (in the window: File > Export events)"},
         {{"--no-overlay=1"}, "--no-overlay takes no value"},
     };
     for (const Case& c : cases) {
+        const CommandLine cl = Parse(c.args);
+        EXPECT_EQ(cl.What, CommandLine::Bad) << c.error;
+        EXPECT_EQ(cl.Error, c.error);
+    }
+}
+
+// The live link's options: a source followed or a trace replayed before the script.
+TEST(CommandLine, LinkOptions) {
+    const CommandLine replay =
+        Parse({"--headless", "--replay", "run.jsonl", "--findings=f.jsonl", "--link-map", "m.json", "--publish", "-"});
+    ASSERT_EQ(replay.What, CommandLine::Headless) << replay.Error;
+    EXPECT_EQ(replay.Replay, "run.jsonl");
+    EXPECT_EQ(replay.Findings, "f.jsonl");
+    EXPECT_EQ(replay.LinkMap, "m.json");
+    EXPECT_EQ(replay.Publish, "-");
+    EXPECT_EQ(replay.Script, "");
+    const CommandLine link = Parse({"--headless", "--link", "-", "--record-link", "rec.JSONL", "--script", "a.kvs"});
+    ASSERT_EQ(link.What, CommandLine::Headless) << link.Error;
+    EXPECT_EQ(link.Link, "-");
+    EXPECT_EQ(link.RecordLink, "rec.JSONL");
+    const CommandLine publish = Parse({"--headless", "--script", "a.kvs", "--publish", "out.jsonl"});
+    ASSERT_EQ(publish.What, CommandLine::Headless) << publish.Error;
+    EXPECT_EQ(publish.Publish, "out.jsonl");
+
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
+    };
+    const Case mistakes[] = {
+        {{"--headless", "--link"}, "--link needs a FILE or - (standard input)"},
+        {{"--headless", "--replay", "a.jsonl", "--replay", "b.jsonl"}, "--replay given twice"},
+        {{"--replay", "a.jsonl"}, "--replay goes with --headless"},
+        {{"--script", "a.kvs", "--publish", "p.jsonl"}, "--publish goes with --headless"},
+        {{"--headless", "--record", "a.mp4", "--publish", "p.jsonl"}, "--publish does not go with --record"},
+        {{"--headless", "--link", "a.jsonl", "--replay", "b.jsonl"},
+         "--link and --replay both say what to follow: give one"},
+        {{"--headless", "--link", "tcp://127.0.0.1:5000"},
+         "--link takes a FILE or - (standard input) here, not 'tcp://127.0.0.1:5000'"},
+        {{"--headless", "--replay", "trace.txt"}, "--replay takes a trace FILE.jsonl, not 'trace.txt'"},
+        {{"--headless", "--script", "a.kvs", "--findings", "f.jsonl"}, "--findings goes with --replay or --link"},
+        {{"--headless", "--script", "a.kvs", "--link-map", "m.json"}, "--link-map goes with --link or --replay"},
+        {{"--headless", "--replay", "a.jsonl", "--record-link", "r.jsonl"}, "--record-link goes with --link"},
+        {{"--headless", "--replay", "a.jsonl", "--findings", "f.csv"},
+         "--findings takes an OUT.jsonl file, not 'f.csv'"},
+        {{"--headless", "--script", "a.kvs", "--publish", "p.json"},
+         "--publish takes a FILE.jsonl or - (standard output), not 'p.json'"},
+    };
+    for (const Case& c : mistakes) {
         const CommandLine cl = Parse(c.args);
         EXPECT_EQ(cl.What, CommandLine::Bad) << c.error;
         EXPECT_EQ(cl.Error, c.error);
