@@ -57,7 +57,6 @@ bool WakeFd::Sleep(double seconds) {
 
 bool Outbox::Queue(std::string_view line, std::size_t bound) {
     if (Pending() + line.size() + 1 > bound) return false;
-    if (sent > 0 && sent == data.size()) Clear();
     data.append(line);
     data.push_back('\n');
     return true;
@@ -68,8 +67,14 @@ bool Outbox::Flush(int fd) {
         const ssize_t n = send(fd, data.data() + sent, Pending(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return true;
-            return false;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+            // A peer that reads, but slower than we write, never empties the box: what
+            // it has taken goes, or the bytes sent would pile up in front of the rest.
+            if (sent >= 64 * 1024 && 2 * sent >= data.size()) {
+                data.erase(0, sent);
+                sent = 0;
+            }
+            return true;
         }
         sent += static_cast<std::size_t>(n);
     }

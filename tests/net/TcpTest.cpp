@@ -287,6 +287,31 @@ TEST(Listener, LoopbackIsThe127NetworkAndIpv6One) {
     }
 }
 
+TEST(Outbox, APeerThatReadsSlowerThanWeWriteKeepsItBounded) {
+    // The box holds at most its bound pending; what was sent must not pile up in front.
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const int small = 16 * 1024;
+    setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    constexpr std::size_t kBound = 256 * 1024;
+    net::Outbox box;
+    const std::string line(1000, 'x');
+    std::vector<char> sink(900);
+    std::size_t largest = 0, queued = 0, read = 0;
+    for (int round = 0; round < 5000; ++round) {
+        if (box.Queue(line, kBound)) ++queued;
+        ASSERT_TRUE(box.Flush(fds[0]));
+        const ssize_t n = recv(fds[1], sink.data(), sink.size(), MSG_DONTWAIT);  // 900 bytes a round, of 1001
+        if (n > 0) read += static_cast<std::size_t>(n);
+        largest = std::max(largest, box.data.size());
+    }
+    EXPECT_LE(largest, 2 * kBound + 64 * 1024);
+    EXPECT_GT(queued, 1000u);
+    EXPECT_GT(read, 1000u * 900);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 //-----------------------------------------------------------------------------
 // The client
 //-----------------------------------------------------------------------------
