@@ -55,7 +55,8 @@ public:
     // Queues one line (without newline) and returns at once: false when it was dropped
     // (counted in Health::sendDropped): no peer connected, a slow peer's buffer full, a
     // reading endpoint. TCP sends to `to`, or to every client; MQTT publishes on the
-    // channel's topic (net/Mqtt.h); a file writes it.
+    // channel's topic (net/MqttOptions.h). A file output is the one that may wait: it
+    // never drops, and past 8 MiB queued it waits for the disk.
     virtual bool Send(Channel channel, std::string_view line, PeerId to = kEveryPeer) = 0;
 
     // The line every peer gets first, on every connection and reconnection (a

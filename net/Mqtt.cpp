@@ -221,6 +221,7 @@ void MqttEndpoint::Run() {
         {
             std::lock_guard lock(mutex_);
             upThisAttempt_ = false;
+            tlsDetail_.clear();
         }
         int rc = mosquitto_connect_async(mosq_, address_.host.c_str(), address_.port, options_.mqtt.keepAliveSeconds);
         while (rc == MOSQ_ERR_SUCCESS && !stop_) rc = mosquitto_loop(mosq_, kLoopMs, 1);
@@ -244,17 +245,22 @@ void MqttEndpoint::Run() {
                     case MOSQ_ERR_CONN_LOST:
                         why = "the broker went away";
                         break;
-                    case MOSQ_ERR_TLS:
-                        why = "the TLS handshake failed" + (tlsDetail_.empty() ? "" : " (" + tlsDetail_ + ")") +
-                              (options_.mqtt.caFile.empty() ? ": is the broker's CA given (the CA file option)?"
-                                                            : ": does the CA file hold the broker's CA?");
-                        break;
                     default:
                         why = mosquitto_strerror(rc);
                         break;
                 }
-                health_.lastError =
-                    shown_ + (wasUp ? ": connection lost (" : ": cannot reach the broker (") + why + "); trying again";
+                if (rc == MOSQ_ERR_TLS) {
+                    health_.lastError = shown_ + ": the TLS handshake failed" +
+                                        (tlsDetail_.empty() ? "" : " (" + tlsDetail_ + ")") +
+                                        (options_.mqtt.caFile.empty()
+                                             ? "; give the CA that signed the broker's certificate (the CA file option)"
+                                             : "; check that the CA file holds the CA that signed the broker's "
+                                               "certificate, and that it names this host") +
+                                        "; trying again";
+                } else {
+                    health_.lastError = shown_ + (wasUp ? ": connection lost (" : ": cannot reach the broker (") + why +
+                                        "); trying again";
+                }
             }
         }
         if (wasUp) backoff = kFirstBackoff;

@@ -299,7 +299,9 @@ TEST(Mqtt, TlsWithTheBrokersCaAndNotWithout) {
     auto g = OpenMqtt(b.Url("mqtts"));
     ASSERT_TRUE(WaitFor([&] { return !g->ReadHealth().lastError.empty(); }));
     const std::string error = g->ReadHealth().lastError;
-    EXPECT_NE(error.find("the TLS handshake failed (certificate verify failed)"), std::string::npos) << error;
+    EXPECT_EQ(error, b.Url("mqtts") +
+                         ": the TLS handshake failed (certificate verify failed); give the CA that signed the broker's "
+                         "certificate (the CA file option); trying again");
     EXPECT_FALSE(g->ReadHealth().connected);
 }
 
