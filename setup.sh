@@ -25,6 +25,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # recordings: H.264 in MP4
+  libmosquitto-dev                                     # the MQTT link (libmosquitto)
 )
 if [ "$mode" = test ]; then
   packages+=(
@@ -34,6 +35,9 @@ if [ "$mode" = test ]; then
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
     desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual
     dpkg-dev file lintian                              # ... and the package, as Debian's checker sees it
+    mosquitto mosquitto-clients                        # the link's tests: an MQTT broker and its command-line clients
+    python3-paho-mqtt                                  # ... Python's MQTT client (for /usr/bin/python3)
+    socat openssl                                      # ... a TCP peer, and the CA of the TLS test
   )
 fi
 if [ "$mode" = package ]; then
