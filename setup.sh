@@ -27,6 +27,7 @@ packages=(
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # recordings: H.264 in MP4
   nlohmann-json3-dev                                   # JSON: tool descriptions, the live link's messages
   qt6-svg-dev qt6-charts-dev libqt6opengl6-dev         # its Gantt chart as SVG, its sweep (Charts' CMake files want Qt OpenGL's)
+  libmosquitto-dev                                     # the MQTT link (libmosquitto)
 )
 if [ "$mode" = test ]; then
   packages+=(
@@ -36,6 +37,9 @@ if [ "$mode" = test ]; then
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
     desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual
     dpkg-dev file lintian                              # ... and the package, as Debian's checker sees it
+    mosquitto mosquitto-clients                        # the link's tests: an MQTT broker and its command-line clients
+    python3-paho-mqtt                                  # ... Python's MQTT client (for /usr/bin/python3)
+    socat openssl                                      # ... a TCP peer, and the CA of the TLS test
   )
 fi
 if [ "$mode" = package ]; then

@@ -1,0 +1,7 @@
+#include "net/LineSplitter.h"
+
+namespace net {
+
+std::string TooLongReason(std::size_t maxLine) { return "a line longer than " + std::to_string(maxLine) + " bytes"; }
+
+}  // namespace net
