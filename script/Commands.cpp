@@ -709,9 +709,10 @@ std::string CheckExpect(const Line& l, ExpectArgs& a) {
     if (!value.Quoted && !isBool && !isNumber)
         return "expect: want a number, a \"string\", true or false, not " + Quote(value.Text);
     a.Want = isNumber ? ExpectArgs::Number : isBool ? ExpectArgs::Bool : ExpectArgs::String;
-    // The path is looked up ahead too: a misspelt name fails before anything runs.
+    // The path is looked up ahead too: a misspelt name fails before anything runs. Ahead,
+    // one whole dump serves every line; as the line runs, the section its path goes into.
     std::optional<DumpJson>& dump = l.Phase == Line::Ahead ? *l.AheadDump : a.Dump;
-    if (!dump) dump = DumpOf(l.Form);
+    if (!dump) dump = l.Phase == Line::Ahead ? DumpOf(l.Form) : DumpSection(l.Form, path.substr(0, path.find('.')));
     std::string error;
     a.Got = FindDumpPath(*dump, path, error);
     // The tracker's sections grow as the tool runs (wafers made, rules broken, events

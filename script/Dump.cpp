@@ -327,21 +327,37 @@ DumpJson OverlayState(const Tool& f) {
     return o;
 }
 
+// The sections in the order the dump holds them.
+struct Section {
+    const char* name;
+    DumpJson (*build)(const Tool&);
+};
+const Section kSections[] = {
+    {"frames", [](const Tool& f) { return DumpJson(f.FramesDrawn()); }},
+    {"presented", [](const Tool& f) { return DumpJson(f.FramesPresented()); }},
+    {"controls", Controls},
+    {"state", [](const Tool& f) { return State(f.State()); }},
+    {"lights", [](const Tool&) { return Lights(); }},
+    {"playback", Playback},
+    {"wafers", [](const Tool& f) { return Wafers(f.Tracking()); }},
+    {"interlocks", [](const Tool& f) { return Interlocks(f.Tracking()); }},
+    {"events", [](const Tool& f) { return Events(f.Tracking()); }},
+    {"overlay", OverlayState},
+};
+
 }  // namespace
 
 DumpJson DumpForm(const Tool& form) {
     DumpJson root;
-    root["frames"] = form.FramesDrawn();
-    root["presented"] = form.FramesPresented();
-    root["controls"] = Controls(form);
-    root["state"] = State(form.State());
-    root["lights"] = Lights();
-    root["playback"] = Playback(form);
-    root["wafers"] = Wafers(form.Tracking());
-    root["interlocks"] = Interlocks(form.Tracking());
-    root["events"] = Events(form.Tracking());
-    root["overlay"] = OverlayState(form);
+    for (const Section& s : kSections) root[s.name] = s.build(form);
     return root;
+}
+
+DumpJson DumpSection(const Tool& form, std::string_view name) {
+    for (const Section& s : kSections) {
+        if (name == s.name) return DumpJson::object({{s.name, s.build(form)}});
+    }
+    return DumpForm(form);
 }
 
 std::string WriteDump(const DumpJson& dump) {

@@ -27,6 +27,9 @@ using DumpJson =
 constexpr int kDumpEvents = 20;
 
 DumpJson DumpForm(const Tool& tool);
+// The dump with only the section of that name (a path's first part), which is all a
+// path into it needs; the whole dump when no section has that name.
+DumpJson DumpSection(const Tool& tool, std::string_view name);
 
 // The dump as its file holds it: indented by two, ending in a newline. Non-finite floats
 // are null (JSON has no infinities) and bytes that are not UTF-8 (an edit may hold any)

@@ -757,6 +757,21 @@ TEST_F(Dump, EveryStateAndLightFieldAtItsOwnPath) {
     LightTable = {};
 }
 
+// `expect` reads one section as its line runs: each alone is what the whole dump holds.
+TEST_F(Dump, EachSectionAloneIsAsInTheWholeDump) {
+    // Some of everything: wafers moved, events logged, a run under way.
+    ScriptRunner runner(*tool, "click Btn_AnimationStart\ntick Tim_Animation 60");
+    ASSERT_FALSE(RunScript(runner, [this](std::int64_t ms) { clock.Advance(ms); }));
+    const DumpJson whole = DumpForm(*tool);
+    std::size_t n = 0;
+    for (const auto& [name, value] : whole.items()) {
+        EXPECT_EQ(DumpSection(*tool, name), DumpJson::object({{name, value}})) << name;
+        ++n;
+    }
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(DumpSection(*tool, "nothing"), whole);  // so a wrong path's message names the dump
+}
+
 // The dump's numbers are floats: each is written in the shortest text that reads back as
 // the same float (a double's writer would give 0.1f as 0.10000000149011612).
 TEST(DumpNumbers, EachFloatIsWrittenShortAndReadsBackAsItself) {
