@@ -33,6 +33,7 @@ if [ "$mode" = test ]; then
   packages+=(
     libgtest-dev                                       # unit tests
     libcsv-dev                                         # the exported events read back as strict CSV
+    python3                                            # the state dump read back by Python's json module
     xvfb xauth                                         # the window's own tests run on a virtual display
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
     desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual

@@ -111,7 +111,7 @@ void MouseInView(Tool& form, MouseAction action, TMouseButton button, TShiftStat
 
 void ResizeView(Tool& form, int width, int height) { SetViewSize(form, width, height); }
 void SetFocus(Tool& form, bool on) { form.Form().SetActive(on); }
-Json DumpOf(Tool& form) { return DumpForm(form); }
+DumpJson DumpOf(Tool& form) { return DumpForm(form); }
 void SetOverlay(Tool& form, bool on) { form.SetOverlayOn(on); }
 std::string SaveEventLog(Tool& form, const std::string& file) {
     return track::SaveEvents(form.Tracking().Events(), file);
@@ -643,7 +643,7 @@ std::string CheckDump(const Line& l, FileArgs& a) {
 }
 
 std::string RunDump(const Line& l, const FileArgs& a) {
-    const std::string text = DumpOf(l.Form).Write();
+    const std::string text = WriteDump(DumpOf(l.Form));
     if (!a.File.empty()) {
         if (std::string e = WriteFile(a.File, text); !e.empty()) return "dump: " + e;
     } else if (l.Services.Print) {
@@ -668,8 +668,8 @@ struct ExpectArgs {
     enum Kind { Number, Bool, String };
     Kind Want = Number;
     double WantNumber = 0;
-    std::optional<Json> Dump;   // Now: the form as it is when the line runs
-    const Json* Got = nullptr;  // at Path in the dump
+    std::optional<DumpJson> Dump;   // Now: the form as it is when the line runs
+    const DumpJson* Got = nullptr;  // at Path in the dump
 };
 
 std::string CheckExpect(const Line& l, ExpectArgs& a) {
@@ -683,40 +683,42 @@ std::string CheckExpect(const Line& l, ExpectArgs& a) {
     if (!value.Quoted && !isBool && !isNumber)
         return "expect: want a number, a \"string\", true or false, not " + Quote(value.Text);
     a.Want = isNumber ? ExpectArgs::Number : isBool ? ExpectArgs::Bool : ExpectArgs::String;
-    // The path is looked up ahead too: a misspelt name fails before anything runs.
-    std::optional<Json>& dump = l.Phase == Line::Ahead ? *l.AheadDump : a.Dump;
-    if (!dump) dump = DumpOf(l.Form);
+    // The path is looked up ahead too: a misspelt name fails before anything runs. Ahead,
+    // one whole dump serves every line; as the line runs, the section its path goes into.
+    std::optional<DumpJson>& dump = l.Phase == Line::Ahead ? *l.AheadDump : a.Dump;
+    if (!dump) dump = l.Phase == Line::Ahead ? DumpOf(l.Form) : DumpSection(l.Form, path.substr(0, path.find('.')));
     std::string error;
-    a.Got = FindJsonPath(*dump, path, error);
+    a.Got = FindDumpPath(*dump, path, error);
     // The tracker's sections grow as the tool runs (wafers made, rules broken, events
     // logged): ahead of the run only the section itself is checked.
-    if (!a.Got && l.Phase == Line::Ahead && GrowingSection(path) && dump->Member(path.substr(0, path.find('.'))))
+    if (!a.Got && l.Phase == Line::Ahead && GrowingSection(path) &&
+        dump->contains(std::string(path.substr(0, path.find('.')))))
         return {};
     if (!a.Got) return "expect: " + error;
-    if (a.Got->IsArray() || a.Got->IsObject())
-        return "expect: " + Quote(path) + " is " + (a.Got->IsArray() ? "an array" : "an object") +
+    if (a.Got->is_structured())
+        return "expect: " + Quote(path) + " is " + (a.Got->is_array() ? "an array" : "an object") +
                ", not a single value";
     return {};
 }
 
 std::string RunExpect(const Line&, const ExpectArgs& a) {
-    const Json& got = *a.Got;
+    const DumpJson& got = *a.Got;
     const Word& value = *a.Value;
     bool same = false;
     switch (a.Want) {
         case ExpectArgs::Number:
-            same = got.IsNumber() && std::fabs(got.AsNumber() - a.WantNumber) <= kNumberTolerance;
+            same = got.is_number() && std::fabs(got.get<double>() - a.WantNumber) <= kNumberTolerance;
             break;
         case ExpectArgs::Bool:
-            same = got.IsBool() && got.AsBool() == (value.Text == "true");
+            same = got.is_boolean() && got.get<bool>() == (value.Text == "true");
             break;
         case ExpectArgs::String:
-            same = got.IsString() && got.AsString() == value.Text;
+            same = got.is_string() && got.get_ref<const std::string&>() == value.Text;
             break;
     }
     if (same) return {};
-    return "expect " + *a.Path + ": got " + got.WriteScalar() + ", want " +
-           (value.Quoted ? JsonQuote(value.Text) : value.Text);
+    return "expect " + *a.Path + ": got " + DumpText(got) + ", want " +
+           (value.Quoted ? DumpText(value.Text) : value.Text);
 }
 
 struct SwitchArgs {

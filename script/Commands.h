@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "script/Json.h"
+#include "script/Dump.h"
 #include "script/Words.h"
 
 class Tool;
@@ -34,8 +34,8 @@ struct Line {
     const Tokens& Parts;    // its words; the first is Row's name
     const Command& Row;
     When Phase;
-    std::optional<Json>* AheadDump;  // Ahead: nothing changes, so one dump serves every path; Now: null
-    std::int64_t* WaitMs;            // Now: set by `wait`, how long the front end lets the clock run; Ahead: null
+    std::optional<DumpJson>* AheadDump;  // Ahead: nothing changes, so one dump serves every path; Now: null
+    std::int64_t* WaitMs;                // Now: set by `wait`, how long the front end lets the clock run; Ahead: null
 };
 
 struct Command {

@@ -1,5 +1,8 @@
 #include "script/Dump.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "app/Format.h"
 #include "app/Playback.h"
 #include "gl/Lights.h"
@@ -7,135 +10,115 @@
 
 namespace {
 
-template <class T, std::size_t N>
-Json List(const std::array<T, N>& a) {
-    Json::Array out;
-    for (const T& v : a) out.emplace_back(v);
-    return out;
-}
-
-template <class T, std::size_t N, std::size_t M>
-Json List(const std::array<std::array<T, M>, N>& a) {
-    Json::Array out;
-    for (const auto& row : a) out.push_back(List(row));
-    return out;
-}
-
-Json Strings(const std::vector<std::string>& items) {
-    Json::Array out;
-    for (const std::string& s : items) out.emplace_back(s);
-    return out;
-}
-
-Json Control(const TControl& c) {
-    Json o;
+DumpJson Control(const TControl& c) {
+    DumpJson o;
     switch (c.Kind()) {
         case ControlKind::TrackBar: {
             const auto& t = static_cast<const TTrackBar&>(c);
-            o.Add("kind", "TrackBar");
-            o.Add("Min", t.Min());
-            o.Add("Max", t.Max());
-            o.Add("Position", t.Position());
+            o["kind"] = "TrackBar";
+            o["Min"] = t.Min();
+            o["Max"] = t.Max();
+            o["Position"] = t.Position();
             break;
         }
         case ControlKind::CheckBox:
-            o.Add("kind", "CheckBox");
-            o.Add("Caption", c.Caption());
-            o.Add("Checked", static_cast<const TCheckBox&>(c).Checked());
+            o["kind"] = "CheckBox";
+            o["Caption"] = c.Caption();
+            o["Checked"] = static_cast<const TCheckBox&>(c).Checked();
             break;
         case ControlKind::ComboBox: {
             const auto& b = static_cast<const TComboBox&>(c);
-            o.Add("kind", "ComboBox");
-            o.Add("ItemIndex", b.ItemIndex());
-            o.Add("Items", Strings(b.Items()));
+            o["kind"] = "ComboBox";
+            o["ItemIndex"] = b.ItemIndex();
+            o["Items"] = b.Items();
             break;
         }
         case ControlKind::Label:
-            o.Add("kind", "Label");
-            o.Add("Caption", c.Caption());
+            o["kind"] = "Label";
+            o["Caption"] = c.Caption();
             break;
         case ControlKind::Edit:
-            o.Add("kind", "Edit");
-            o.Add("Text", static_cast<const TEdit&>(c).Text());
+            o["kind"] = "Edit";
+            o["Text"] = static_cast<const TEdit&>(c).Text();
             break;
         case ControlKind::Button:
-            o.Add("kind", "Button");
-            o.Add("Caption", c.Caption());
+            o["kind"] = "Button";
+            o["Caption"] = c.Caption();
             break;
         case ControlKind::Shape:
-            o.Add("kind", "Shape");
-            o.Add("BrushColor", static_cast<const TShape&>(c).BrushColor());
+            o["kind"] = "Shape";
+            o["BrushColor"] = static_cast<const TShape&>(c).BrushColor();
             break;
         case ControlKind::GroupBox:
-            o.Add("kind", "GroupBox");
-            o.Add("Caption", c.Caption());
+            o["kind"] = "GroupBox";
+            o["Caption"] = c.Caption();
             break;
         case ControlKind::Panel:
-            o.Add("kind", "Panel");
-            o.Add("Width", c.Width());
-            o.Add("Height", c.Height());
+            o["kind"] = "Panel";
+            o["Width"] = c.Width();
+            o["Height"] = c.Height();
             break;
         case ControlKind::Form:
-            o.Add("kind", "Form");
+            o["kind"] = "Form";
             break;
     }
-    o.Add("Enabled", c.Enabled());
-    o.Add("Visible", c.Visible());
+    o["Enabled"] = c.Enabled();
+    o["Visible"] = c.Visible();
     return o;
 }
 
-Json Controls(const Tool& tool) {
+DumpJson Controls(const Tool& tool) {
     const TForm& f = tool.Form();
-    Json out;
-    Json form;
-    form.Add("kind", "Form");
-    form.Add("Caption", f.Caption());
-    form.Add("ClientWidth", f.ClientWidth());
-    form.Add("ClientHeight", f.ClientHeight());
-    form.Add("Active", f.Active());
-    form.Add("Enabled", f.Enabled());
-    form.Add("Visible", f.Visible());
-    out.Add(f.Name(), std::move(form));
+    DumpJson out;
+    DumpJson form;
+    form["kind"] = "Form";
+    form["Caption"] = f.Caption();
+    form["ClientWidth"] = f.ClientWidth();
+    form["ClientHeight"] = f.ClientHeight();
+    form["Active"] = f.Active();
+    form["Enabled"] = f.Enabled();
+    form["Visible"] = f.Visible();
+    out[f.Name()] = std::move(form);
     for (const auto& c : f.Components()) {
-        if (!c->Name().empty()) out.Add(c->Name(), Control(*c));  // static captions have no name
+        if (!c->Name().empty()) out[c->Name()] = Control(*c);  // static captions have no name
     }
     for (const auto& t : tool.Timers()) {
-        Json o;
-        o.Add("kind", "Timer");
-        o.Add("Interval", t->Interval());
-        o.Add("Enabled", t->Enabled());
-        out.Add(t->Name(), std::move(o));
+        DumpJson o;
+        o["kind"] = "Timer";
+        o["Interval"] = t->Interval();
+        o["Enabled"] = t->Enabled();
+        out[t->Name()] = std::move(o);
     }
     return out;
 }
 
-Json Text(const TextParam& t) {
-    Json o;
-    o.Add("Visible", t.Visible);
-    o.Add("Width", t.Width);
-    o.Add("Size", t.Size);
-    o.Add("Direction", t.Direction);
-    o.Add("PosX", t.PosX);
-    o.Add("PosY", t.PosY);
-    o.Add("PosZ", t.PosZ);
-    o.Add("Text", FromTextRecord(t.Text));  // the record is Latin-1; the dump is UTF-8
-    o.Add("DirLock", t.DirLock);
-    o.Add("Color", t.Color);
-    o.Add("Alpha", t.Alpha);
+DumpJson Text(const TextParam& t) {
+    DumpJson o;
+    o["Visible"] = t.Visible;
+    o["Width"] = t.Width;
+    o["Size"] = t.Size;
+    o["Direction"] = t.Direction;
+    o["PosX"] = t.PosX;
+    o["PosY"] = t.PosY;
+    o["PosZ"] = t.PosZ;
+    o["Text"] = FromTextRecord(t.Text);  // the record is Latin-1; the dump is UTF-8
+    o["DirLock"] = t.DirLock;
+    o["Color"] = t.Color;
+    o["Alpha"] = t.Alpha;
     return o;
 }
 
-Json Teach(const TeachTableT& table) {
-    Json::Array robots;
+DumpJson Teach(const TeachTableT& table) {
+    DumpJson robots = DumpJson::array();
     for (const auto& rows : table) {
-        Json::Array list;
+        DumpJson list = DumpJson::array();
         for (const TeachPos& p : rows) {
-            Json row;
-            row.Add("R1", p.R1);
-            row.Add("R2", p.R2);
-            row.Add("T", p.T);
-            row.Add("Z", p.Z);
-            row.Add("X", p.X);
+            DumpJson row;
+            row["R1"] = p.R1;
+            row["R2"] = p.R2;
+            row["T"] = p.T;
+            row["Z"] = p.Z;
+            row["X"] = p.X;
             list.push_back(std::move(row));
         }
         robots.emplace_back(std::move(list));
@@ -144,108 +127,108 @@ Json Teach(const TeachTableT& table) {
 }
 
 // The pixels stay out: what a texture slot holds is told by Loaded and its name.
-Json Textures(const std::array<TextureImage, 10>& textures) {
-    Json::Array out;
+DumpJson Textures(const std::array<TextureImage, 10>& textures) {
+    DumpJson out = DumpJson::array();
     for (const TextureImage& t : textures) {
-        Json o;
-        o.Add("Loaded", t.Loaded);
-        o.Add("TexName", t.TexName);
+        DumpJson o;
+        o["Loaded"] = t.Loaded;
+        o["TexName"] = t.TexName;
         out.push_back(std::move(o));
     }
     return out;
 }
 
 // Field by field, in the order SceneState declares them.
-Json State(const SceneState& s) {
-    Json o;
-    o.Add("ViewWidth", s.ViewWidth);
-    o.Add("ViewHeight", s.ViewHeight);
-    o.Add("XAngle", s.XAngle);
-    o.Add("ZAngle", s.ZAngle);
-    o.Add("Zoom", s.Zoom);
-    o.Add("XShift", s.XShift);
-    o.Add("YShift", s.YShift);
-    o.Add("ZShift", s.ZShift);
-    o.Add("Alpha", s.Alpha);
-    o.Add("Resolution", s.Resolution);
-    o.Add("Ortho", s.Ortho);
-    o.Add("MouseDrag", List(s.MouseDrag));
-    o.Add("MouseLastX", s.MouseLastX);
-    o.Add("MouseLastY", s.MouseLastY);
-    o.Add("LightingOn", s.LightingOn);
-    o.Add("DrawFloor", s.DrawFloor);
-    o.Add("DrawFill", s.DrawFill);
-    o.Add("DrawFrame", s.DrawFrame);
-    o.Add("SuppressEvents", s.SuppressEvents);
-    o.Add("AnimRunning", s.AnimRunning);
-    o.Add("AnimStep", s.AnimStep);
-    o.Add("AnimTick", s.AnimTick);
-    o.Add("AnimSlot", s.AnimSlot);
-    o.Add("BackColor", s.BackColor);
-    o.Add("FrameColor", s.FrameColor);
+DumpJson State(const SceneState& s) {
+    DumpJson o;
+    o["ViewWidth"] = s.ViewWidth;
+    o["ViewHeight"] = s.ViewHeight;
+    o["XAngle"] = s.XAngle;
+    o["ZAngle"] = s.ZAngle;
+    o["Zoom"] = s.Zoom;
+    o["XShift"] = s.XShift;
+    o["YShift"] = s.YShift;
+    o["ZShift"] = s.ZShift;
+    o["Alpha"] = s.Alpha;
+    o["Resolution"] = s.Resolution;
+    o["Ortho"] = s.Ortho;
+    o["MouseDrag"] = s.MouseDrag;
+    o["MouseLastX"] = s.MouseLastX;
+    o["MouseLastY"] = s.MouseLastY;
+    o["LightingOn"] = s.LightingOn;
+    o["DrawFloor"] = s.DrawFloor;
+    o["DrawFill"] = s.DrawFill;
+    o["DrawFrame"] = s.DrawFrame;
+    o["SuppressEvents"] = s.SuppressEvents;
+    o["AnimRunning"] = s.AnimRunning;
+    o["AnimStep"] = s.AnimStep;
+    o["AnimTick"] = s.AnimTick;
+    o["AnimSlot"] = s.AnimSlot;
+    o["BackColor"] = s.BackColor;
+    o["FrameColor"] = s.FrameColor;
 
-    o.Add("TextVibrateOffset", s.TextVibrateOffset);
-    o.Add("TextVibrate", s.TextVibrate);
-    o.Add("TextParam", Text(s.Text));
+    o["TextVibrateOffset"] = s.TextVibrateOffset;
+    o["TextVibrate"] = s.TextVibrate;
+    o["TextParam"] = Text(s.Text);
 
-    o.Add("RbtR1", List(s.RbtR1));
-    o.Add("RbtR2", List(s.RbtR2));
-    o.Add("RbtZ", List(s.RbtZ));
-    o.Add("RbtX", List(s.RbtX));
-    o.Add("RbtT", List(s.RbtT));
-    o.Add("RbtSlot", List(s.RbtSlot));
-    o.Add("RbtDualArm", List(s.RbtDualArm));
-    o.Add("RbtWafer", List(s.RbtWafer));
-    o.Add("RbtBodyColor", List(s.RbtBodyColor));
-    o.Add("RbtHandColor", List(s.RbtHandColor));
-    o.Add("RbtMultiDraw", s.RbtMultiDraw);
-    o.Add("RbtTestRunning", s.RbtTestRunning);
-    o.Add("RbtTestPhase", s.RbtTestPhase);
-    o.Add("RbtTestTick", s.RbtTestTick);
-    o.Add("RbtTestRotate", s.RbtTestRotate);
-    o.Add("TeachTable", Teach(s.TeachTable));
+    o["RbtR1"] = s.RbtR1;
+    o["RbtR2"] = s.RbtR2;
+    o["RbtZ"] = s.RbtZ;
+    o["RbtX"] = s.RbtX;
+    o["RbtT"] = s.RbtT;
+    o["RbtSlot"] = s.RbtSlot;
+    o["RbtDualArm"] = s.RbtDualArm;
+    o["RbtWafer"] = s.RbtWafer;
+    o["RbtBodyColor"] = s.RbtBodyColor;
+    o["RbtHandColor"] = s.RbtHandColor;
+    o["RbtMultiDraw"] = s.RbtMultiDraw;
+    o["RbtTestRunning"] = s.RbtTestRunning;
+    o["RbtTestPhase"] = s.RbtTestPhase;
+    o["RbtTestTick"] = s.RbtTestTick;
+    o["RbtTestRotate"] = s.RbtTestRotate;
+    o["TeachTable"] = Teach(s.TeachTable);
 
-    o.Add("DrawEFEM", s.DrawEFEM);
-    o.Add("LpFoup", List(s.LpFoup));
-    o.Add("LpDock", List(s.LpDock));
-    o.Add("FoupSlots", List(s.FoupSlots));
-    o.Add("AlgWafer", s.AlgWafer);
-    o.Add("AlgAngle", s.AlgAngle);
-    o.Add("LlChamber", s.LlChamber);
-    o.Add("LlWafer", List(s.LlWafer));
-    o.Add("LlDoorValve", s.LlDoorValve);
-    o.Add("TmChamber", s.TmChamber);
-    o.Add("GateValve", List(s.GateValve));
-    o.Add("PmDraw", List(s.PmDraw));
-    o.Add("PmPin", List(s.PmPin));
-    o.Add("PmWafer", List(s.PmWafer));
-    o.Add("PmPlasma", List(s.PmPlasma));
-    o.Add("FoupColor", s.FoupColor);
-    o.Add("TmPlateColor", s.TmPlateColor);
-    o.Add("ChamberColor", s.ChamberColor);
-    o.Add("WaferColor", s.WaferColor);
-    o.Add("Textures", Textures(s.Textures));
+    o["DrawEFEM"] = s.DrawEFEM;
+    o["LpFoup"] = s.LpFoup;
+    o["LpDock"] = s.LpDock;
+    o["FoupSlots"] = s.FoupSlots;
+    o["AlgWafer"] = s.AlgWafer;
+    o["AlgAngle"] = s.AlgAngle;
+    o["LlChamber"] = s.LlChamber;
+    o["LlWafer"] = s.LlWafer;
+    o["LlDoorValve"] = s.LlDoorValve;
+    o["TmChamber"] = s.TmChamber;
+    o["GateValve"] = s.GateValve;
+    o["PmDraw"] = s.PmDraw;
+    o["PmPin"] = s.PmPin;
+    o["PmWafer"] = s.PmWafer;
+    o["PmPlasma"] = s.PmPlasma;
+    o["FoupColor"] = s.FoupColor;
+    o["TmPlateColor"] = s.TmPlateColor;
+    o["ChamberColor"] = s.ChamberColor;
+    o["WaferColor"] = s.WaferColor;
+    o["Textures"] = Textures(s.Textures);
     return o;
 }
 
-Json Lights() {
-    Json::Array out;
+DumpJson Lights() {
+    DumpJson out = DumpJson::array();
     for (const LightParam& l : LightTable) {
-        Json o;
-        o.Add("Enabled", l.Enabled);
-        o.Add("PosX", l.PosX);
-        o.Add("PosY", l.PosY);
-        o.Add("PosZ", l.PosZ);
-        o.Add("PosW", l.PosW);
-        o.Add("Ambient", l.Ambient);
-        o.Add("Diffuse", l.Diffuse);
-        o.Add("Spot", l.Spot);
-        o.Add("SpotDirX", l.SpotDirX);
-        o.Add("SpotDirY", l.SpotDirY);
-        o.Add("SpotDirZ", l.SpotDirZ);
-        o.Add("SpotCutoff", l.SpotCutoff);
-        o.Add("SpotExponent", l.SpotExponent);
-        o.Add("Color", l.Color);
+        DumpJson o;
+        o["Enabled"] = l.Enabled;
+        o["PosX"] = l.PosX;
+        o["PosY"] = l.PosY;
+        o["PosZ"] = l.PosZ;
+        o["PosW"] = l.PosW;
+        o["Ambient"] = l.Ambient;
+        o["Diffuse"] = l.Diffuse;
+        o["Spot"] = l.Spot;
+        o["SpotDirX"] = l.SpotDirX;
+        o["SpotDirY"] = l.SpotDirY;
+        o["SpotDirZ"] = l.SpotDirZ;
+        o["SpotCutoff"] = l.SpotCutoff;
+        o["SpotExponent"] = l.SpotExponent;
+        o["Color"] = l.Color;
         out.push_back(std::move(o));
     }
     return out;
@@ -253,110 +236,179 @@ Json Lights() {
 
 // The playback controls around the specified run: whether it is held, its speed, the
 // step under way (counted from 1) with its status line, and the ticks since it started.
-Json Playback(const Tool& f) {
-    Json o;
-    o.Add("paused", playback::Paused(f));
-    o.Add("speed", static_cast<float>(f.Playback().SpeedQuarters / 4.0));
-    o.Add("step", playback::StepNumber(f));
-    o.Add("ticks", f.Playback().Ticks);
-    o.Add("caption", playback::Caption(f));
+DumpJson Playback(const Tool& f) {
+    DumpJson o;
+    o["paused"] = playback::Paused(f);
+    o["speed"] = static_cast<float>(f.Playback().SpeedQuarters / 4.0);
+    o["step"] = playback::StepNumber(f);
+    o["ticks"] = f.Playback().Ticks;
+    o["caption"] = playback::Caption(f);
     return o;
 }
 
 // Wafers by ID, each with the places it stayed in: "in" and "out" are animation ticks,
 // "out" absent while it is still there; a removed wafer's location is "removed".
-Json Wafers(const track::Monitor& m) {
+DumpJson Wafers(const track::Monitor& m) {
     const track::Tracker& t = m.Wafers();
-    Json o;
-    o.Add("inTool", t.InTool());
-    o.Add("processed", t.Processed());
-    o.Add("completed", t.Completed());
-    o.Add("throughput", static_cast<float>(m.Throughput()));
-    Json byId{Json::Object{}};
+    DumpJson o;
+    o["inTool"] = t.InTool();
+    o["processed"] = t.Processed();
+    o["completed"] = t.Completed();
+    o["throughput"] = static_cast<float>(m.Throughput());
+    DumpJson byId = DumpJson::object();
     for (const track::Wafer& w : t.Wafers()) {
-        Json one;
-        one.Add("location", w.At == track::kNowhere ? std::string("removed") : track::PlaceName(w.At));
-        one.Add("origin", track::PlaceName(w.Origin));
-        one.Add("transport", track::TransportName(w.Transport));
-        one.Add("processing", track::ProcessingName(w.Processing));
-        Json::Array history;
+        DumpJson one;
+        one["location"] = w.At == track::kNowhere ? std::string("removed") : track::PlaceName(w.At);
+        one["origin"] = track::PlaceName(w.Origin);
+        one["transport"] = track::TransportName(w.Transport);
+        one["processing"] = track::ProcessingName(w.Processing);
+        DumpJson history = DumpJson::array();
         for (const track::Stay& stay : w.History) {
-            Json h;
-            h.Add("at", track::PlaceName(stay.At));
-            h.Add("in", stay.Entered);
-            if (stay.Left >= 0) h.Add("out", stay.Left);
+            DumpJson h;
+            h["at"] = track::PlaceName(stay.At);
+            h["in"] = stay.Entered;
+            if (stay.Left >= 0) h["out"] = stay.Left;
             history.push_back(std::move(h));
         }
-        one.Add("history", std::move(history));
-        byId.Add(w.Id, std::move(one));
+        one["history"] = std::move(history);
+        byId[w.Id] = std::move(one);
     }
-    o.Add("byId", std::move(byId));
+    o["byId"] = std::move(byId);
     return o;
 }
 
-Json Interlocks(const track::Monitor& m) {
-    Json o;
-    o.Add("count", static_cast<int>(m.Breaches().size()));
-    Json::Array broken;
+DumpJson Interlocks(const track::Monitor& m) {
+    DumpJson o;
+    o["count"] = static_cast<int>(m.Breaches().size());
+    DumpJson broken = DumpJson::array();
     for (const track::Breach& b : m.Breaches()) {
-        Json one;
-        one.Add("rule", b.rule);
-        one.Add("where", b.where);
-        one.Add("message", b.message);
-        one.Add("outline", MarkName(b.mark));
+        DumpJson one;
+        one["rule"] = b.rule;
+        one["where"] = b.where;
+        one["message"] = b.message;
+        one["outline"] = MarkName(b.mark);
         broken.push_back(std::move(one));
     }
-    o.Add("broken", std::move(broken));
+    o["broken"] = std::move(broken);
     return o;
 }
 
-Json Events(const track::Monitor& m) {
+DumpJson Events(const track::Monitor& m) {
     const track::EventLog& log = m.Events();
-    Json o;
-    o.Add("count", log.Count());
-    o.Add("tick", m.Tick());
-    Json::Array last;
+    DumpJson o;
+    o["count"] = log.Count();
+    o["tick"] = m.Tick();
+    DumpJson last = DumpJson::array();
     const auto& kept = log.Kept();
     const std::size_t from = kept.size() > kDumpEvents ? kept.size() - kDumpEvents : 0;
     for (std::size_t i = from; i < kept.size(); ++i) {
         const track::Event& e = kept[i];
-        Json one;
-        one.Add("tick", e.Tick);
-        one.Add("event", track::KindName(e.Kind));
-        one.Add("wafer", e.Wafer);
-        one.Add("from", track::PlaceName(e.From));
-        one.Add("to", track::PlaceName(e.To));
-        one.Add("where", e.Where);
-        one.Add("rule", e.Rule);
-        one.Add("message", e.Message);
+        DumpJson one;
+        one["tick"] = e.Tick;
+        one["event"] = track::KindName(e.Kind);
+        one["wafer"] = e.Wafer;
+        one["from"] = track::PlaceName(e.From);
+        one["to"] = track::PlaceName(e.To);
+        one["where"] = e.Where;
+        one["rule"] = e.Rule;
+        one["message"] = e.Message;
         last.push_back(std::move(one));
     }
-    o.Add("last", std::move(last));
+    o["last"] = std::move(last);
     return o;
 }
 
-Json OverlayState(const Tool& f) {
-    Json o;
-    o.Add("on", f.OverlayOn());
-    Json::Array outlines;
+DumpJson OverlayState(const Tool& f) {
+    DumpJson o;
+    o["on"] = f.OverlayOn();
+    DumpJson outlines = DumpJson::array();
     for (Mark m : f.FrameOverlay().Outlines) outlines.emplace_back(MarkName(m));
-    o.Add("outlines", std::move(outlines));
+    o["outlines"] = std::move(outlines);
     return o;
 }
+
+// The sections in the order the dump holds them.
+struct Section {
+    const char* name;
+    DumpJson (*build)(const Tool&);
+};
+const Section kSections[] = {
+    {"frames", [](const Tool& f) { return DumpJson(f.FramesDrawn()); }},
+    {"presented", [](const Tool& f) { return DumpJson(f.FramesPresented()); }},
+    {"controls", Controls},
+    {"state", [](const Tool& f) { return State(f.State()); }},
+    {"lights", [](const Tool&) { return Lights(); }},
+    {"playback", Playback},
+    {"wafers", [](const Tool& f) { return Wafers(f.Tracking()); }},
+    {"interlocks", [](const Tool& f) { return Interlocks(f.Tracking()); }},
+    {"events", [](const Tool& f) { return Events(f.Tracking()); }},
+    {"overlay", OverlayState},
+};
 
 }  // namespace
 
-Json DumpForm(const Tool& form) {
-    Json root;
-    root.Add("frames", form.FramesDrawn());
-    root.Add("presented", form.FramesPresented());
-    root.Add("controls", Controls(form));
-    root.Add("state", State(form.State()));
-    root.Add("lights", Lights());
-    root.Add("playback", Playback(form));
-    root.Add("wafers", Wafers(form.Tracking()));
-    root.Add("interlocks", Interlocks(form.Tracking()));
-    root.Add("events", Events(form.Tracking()));
-    root.Add("overlay", OverlayState(form));
+DumpJson DumpForm(const Tool& form) {
+    DumpJson root;
+    for (const Section& s : kSections) root[s.name] = s.build(form);
     return root;
+}
+
+DumpJson DumpSection(const Tool& form, std::string_view name) {
+    for (const Section& s : kSections) {
+        if (name == s.name) return DumpJson::object({{s.name, s.build(form)}});
+    }
+    return DumpForm(form);
+}
+
+std::string WriteDump(const DumpJson& dump) {
+    return dump.dump(2, ' ', false, DumpJson::error_handler_t::replace) + "\n";
+}
+
+std::string DumpText(const DumpJson& value) {
+    if (value.is_number_float() && std::isfinite(value.get<float>())) {
+        char buf[32];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, value.get<float>()).ptr);
+    }
+    return value.dump(-1, ' ', false, DumpJson::error_handler_t::replace);
+}
+
+const DumpJson* FindDumpPath(const DumpJson& root, std::string_view path, std::string& error) {
+    const DumpJson* at = &root;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', begin);
+        const std::string_view part = path.substr(begin, dot == std::string_view::npos ? path.npos : dot - begin);
+        const std::string_view where = path.substr(0, begin ? begin - 1 : 0);
+        const std::string owner = where.empty() ? std::string("the dump") : "'" + std::string(where) + "'";
+        if (part.empty()) {
+            error = "empty part in the path '" + std::string(path) + "'";
+            return nullptr;
+        }
+        if (at->is_object()) {
+            const auto member = at->find(std::string(part));
+            if (member == at->end()) {
+                error = owner + " has no '" + std::string(part) + "'";
+                return nullptr;
+            }
+            at = &*member;
+        } else if (at->is_array()) {
+            std::size_t index = 0;
+            const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), index);
+            const bool digits = part.find_first_not_of("0123456789") == std::string_view::npos;
+            if (!digits || ec != std::errc() || end != part.data() + part.size()) {
+                error = owner + " is an array; '" + std::string(part) + "' is no index";
+                return nullptr;
+            }
+            if (index >= at->size()) {
+                error = owner + " has " + std::to_string(at->size()) + " elements; there is no " + std::string(part);
+                return nullptr;
+            }
+            at = &(*at)[index];
+        } else {
+            error = owner + " is a single value; it has no '" + std::string(part) + "'";
+            return nullptr;
+        }
+        if (dot == std::string_view::npos) return at;
+        begin = dot + 1;
+    }
 }

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "app/Playback.h"
-#include "script/Json.h"
+#include "script/Utf8.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 
 #include "app/Tool.h"
 #include "gl/ReadBack.h"
-#include "script/Json.h"
+#include "script/Dump.h"
 
 // What the front end lends a script.
 // Why a snapshot right after a resize fails, whichever surface the view is.
@@ -74,7 +74,7 @@ private:
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
     std::optional<ScriptStep> stopped_;  // set once the script has failed
-    std::optional<Json> checkDump_;      // the form's state while Check runs
+    std::optional<DumpJson> checkDump_;  // the form's state while Check runs
 };
 
 // Runs a script to its end, letting `advance` move the clock at each wait; the first

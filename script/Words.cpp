@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "script/Json.h"
+#include "script/Utf8.h"
 
 namespace script {
 

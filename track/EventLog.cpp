@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "io/File.h"
 
@@ -52,26 +53,6 @@ void CsvField(std::string& out, const std::string& field) {
     out += '"';
 }
 
-// A JSON string. Every text here is ASCII of our own making (names, IDs, sentences),
-// but quotes, backslashes and control bytes are escaped all the same.
-void JsonString(std::string& out, const std::string& s) {
-    out += '"';
-    for (char c : s) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char esc[8];
-            std::snprintf(esc, sizeof esc, "\\u%04x", u);
-            out += esc;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 }  // namespace
 
 const char* KindName(EventKind k) { return kKinds[static_cast<int>(k)].name; }
@@ -107,18 +88,21 @@ std::string EventsCsv(const EventLog& log) {
 std::string EventsJsonLines(const EventLog& log) {
     std::string out;
     for (const Event& e : log.Kept()) {
-        out += "{\"tick\":" + std::to_string(e.Tick) + ",\"time\":" + FormatTime(e.Tick) + ",\"event\":";
-        JsonString(out, KindName(e.Kind));
-        const std::pair<const char*, std::string> texts[] = {{"wafer", e.Wafer},          {"from", PlaceName(e.From)},
-                                                             {"to", PlaceName(e.To)},     {"where", e.Where},
-                                                             {"rule", e.Rule},            {"message", e.Message}};
-        for (const auto& [key, value] : texts) {
-            out += ",\"";
-            out += key;
-            out += "\":";
-            JsonString(out, value);
-        }
-        out += "}\n";
+        // The time as a number of seconds: the tick's milliseconds / 1000, the nearest
+        // double to the CSV's three decimals, written in its shortest form (2.65, 0.0).
+        const nlohmann::ordered_json line = {
+            {"tick", e.Tick},
+            {"time", static_cast<double>(e.Tick * kTickMs) / 1000.0},
+            {"event", KindName(e.Kind)},
+            {"wafer", e.Wafer},
+            {"from", PlaceName(e.From)},
+            {"to", PlaceName(e.To)},
+            {"where", e.Where},
+            {"rule", e.Rule},
+            {"message", e.Message},
+        };
+        out += line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        out += '\n';
     }
     return out;
 }

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Proof that a change leaves every picture and every dump as it was: runs the same set of
-# headless scripts with two builds of the program and compares what they wrote, byte for
-# byte (pictures as PNG, state dumps as JSON with their frame counts).
+# headless scripts with two builds of the program and compares what they wrote: pictures
+# (PNG) byte for byte, state dumps (JSON, with their frame counts) by value. Two dumps
+# have the same value when they hold the same fields in the same order, the same strings
+# and booleans, and the same numbers: whole numbers as integers, any other as the float32
+# its text reads as (read exactly from the decimal, not through a double), bit for bit.
+# So a dump laid out otherwise, or a float written in another form of the same value
+# (15 or 15.0, 1234567 or 1.234567e+06), is the same dump; a value off by one float step
+# is not.
 #
 #   tests/golden/compare.sh [--new-arg ARG]... OLD_KELVORIN NEW_KELVORIN
 #   tests/golden/compare.sh [--new-arg ARG]... --rev REV [NEW_KELVORIN]   builds REV in a scratch worktree first
 #
 # NEW_KELVORIN defaults to build/qt/kelvorin. --new-arg passes an option to the new build
 # only (--new-arg --no-overlay: its pictures without the interlock outlines). Exit 0 when
-# everything is identical, 1 with the list of files that differ (both copies are kept
+# everything is the same, 1 with the list of files that differ (both copies are kept
 # under the scratch folder printed). A dump may hold fields the old build does not write:
-# those are listed, and every field the old build writes must be there with the same text.
+# those are listed, and every field the old build writes must be there with the same value.
 # The set: the start view at two sizes; every ATM and VAC pose and a slot change; the
 # transfer at x1 every fifth tick of one cycle and at x2 over real timer waits; frame-only,
 # lights off, ortho turned and shifted, both plasma glows, recoloured swatches, see-through,
@@ -197,14 +203,44 @@ done
 
 # --- comparing -------------------------------------------------------------------------
 # Two dumps agree when every field of the old one is in the new one, in its order, with
-# the same text (numbers as written, not as parsed); fields only the new one has are
-# named on stdout. Exit 0 when they agree.
+# the same value (see the top); fields only the new one has are named on stdout. Exit 0
+# when they agree.
 same_old_fields() {
   python3 - "$1" "$2" <<'PY'
-import json, sys
+import json, struct, sys
+from fractions import Fraction
+
+class Number(str):
+    """A number, as its text."""
+
+def float32_bits(text):
+    # The float32 nearest to the decimal (ties to even). The double nearest to it, rounded
+    # to float32, is at most one step off; the exact distances decide between the three.
+    q = Fraction(text)
+    if q == 0:
+        return 0x80000000 if text.startswith("-") else 0
+    sign, q = (0x80000000, -q) if q < 0 else (0, q)
+    try:
+        near = struct.unpack("<I", struct.pack("<f", float(q)))[0]
+    except OverflowError:
+        near = 0x7F7FFFFF
+    def value(bits):  # a positive pattern's exact value; infinity's counts as 2**128
+        e, m = bits >> 23, bits & 0x7FFFFF
+        return Fraction(m, 1 << 149) if e == 0 else Fraction(m | 0x800000) * Fraction(2) ** (e - 150)
+    steps = [b for b in (near - 1, near, near + 1) if 0 <= b <= 0x7F800000]
+    return sign | min(steps, key=lambda b: (abs(value(b) - q), b & 1))
+
+def same_number(old, new):
+    whole = lambda t: not any(c in t for c in ".eE")
+    if whole(old) and whole(new):
+        return int(old) == int(new)
+    return float32_bits(old) == float32_bits(new)
+
 def load(path):
+    def refuse(name):
+        sys.exit(path + ": " + name + " is not JSON")
     with open(path, encoding="utf-8") as f:
-        return json.load(f, object_pairs_hook=list, parse_float=str, parse_int=str)
+        return json.load(f, object_pairs_hook=list, parse_float=Number, parse_int=Number, parse_constant=refuse)
 def is_object(x):
     return isinstance(x, list) and len(x) > 0 and all(isinstance(e, tuple) for e in x)
 def agree(old, new, path, added):
@@ -219,7 +255,9 @@ def agree(old, new, path, added):
     if isinstance(old, list) and isinstance(new, list) and not is_object(new):
         return len(old) == len(new) and all(
             agree(o, n, path + str(i) + ".", added) for i, (o, n) in enumerate(zip(old, new)))
-    return old == new
+    if isinstance(old, Number) or isinstance(new, Number):
+        return isinstance(old, Number) and isinstance(new, Number) and same_number(old, new)
+    return type(old) is type(new) and old == new
 added = []
 ok = agree(load(sys.argv[1]), load(sys.argv[2]), "", added)
 if ok and added:
@@ -230,19 +268,20 @@ PY
 count=0
 differ=()
 added_fields=0
+rewritten=0
 while IFS= read -r -d '' f; do
   rel=${f#"$scratch/old/"}
   count=$((count + 1))
   cmp -s "$f" "$scratch/new/$rel" && continue
-  if [[ $rel == *.json ]] && [ -f "$scratch/new/$rel" ] && same_old_fields "$f" "$scratch/new/$rel" >/dev/null; then
-    added_fields=$((added_fields + 1))
+  if [[ $rel == *.json ]] && [ -f "$scratch/new/$rel" ] && fields=$(same_old_fields "$f" "$scratch/new/$rel"); then
+    if [ -n "$fields" ]; then added_fields=$((added_fields + 1)); else rewritten=$((rewritten + 1)); fi
     continue
   fi
   differ+=("$rel")
 done < <(find "$scratch/old" -type f \( -name '*.png' -o -name '*.json' \) -print0 | sort -z)
 if ((added_fields)); then
   first=$(find "$scratch/new" -name '*.json' -print -quit)
-  echo "$added_fields dumps hold every old field unchanged, with fields only the new build writes:"
+  echo "$added_fields dumps hold every old field with its value, with fields only the new build writes:"
   same_old_fields "$scratch/old/${first#"$scratch/new/"}" "$first" || true
 fi
 newcount=$(find "$scratch/new" -type f \( -name '*.png' -o -name '*.json' \) | wc -l)
@@ -255,5 +294,6 @@ if ((${#differ[@]})); then
   printf '  %s\n' "${differ[@]}"
   exit 1
 fi
+if ((rewritten)); then echo "$rewritten dumps written in other text, every value the same"; fi
 if ((added_fields)); then echo "all $count pictures and dumps identical in everything the old build writes"; else echo "all $count pictures and dumps identical"; fi
 rm -rf "$scratch/old" "$scratch/new"

@@ -60,21 +60,21 @@ private:
 
 // Every value of a dump as an `expect` line, but for what no user's action sets: the frames
 // each window counts itself, and whether the window system has the window active.
-void Expectations(const Json& value, const std::string& path, std::string& out) {
+void Expectations(const DumpJson& value, const std::string& path, std::string& out) {
     // How many frames were asked for and presented depends on the path taken, not on the state.
     if (path == "frames" || path == "presented" || path == "controls.Form1.Active") return;
-    if (value.IsObject()) {
-        for (const auto& [key, member] : value.AsObject())
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items())
             Expectations(member, path.empty() ? key : path + "." + key, out);
-    } else if (value.IsArray()) {
-        for (std::size_t i = 0; i < value.AsArray().size(); ++i)
-            Expectations(value.AsArray()[i], path + "." + std::to_string(i), out);
-    } else if (value.IsString()) {
+    } else if (value.is_array()) {
+        for (std::size_t i = 0; i < value.size(); ++i) Expectations(value[i], path + "." + std::to_string(i), out);
+    } else if (value.is_string()) {
         std::string quoted = "\"";
-        for (char c : value.AsString()) quoted += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
+        for (char c : value.get_ref<const std::string&>())
+            quoted += (c == '"' || c == '\\') ? std::string{'\\', c} : std::string{c};
         out += "expect " + path + " " + quoted + "\"\n";
-    } else if (!value.IsNull()) {
-        out += "expect " + path + " " + value.WriteScalar() + "\n";
+    } else if (!value.is_null()) {
+        out += "expect " + path + " " + DumpText(value) + "\n";
     }
 }
 

@@ -42,10 +42,10 @@ struct FreshForm {
 };
 
 // Everything a script can reach, frames aside (each window counts its own).
-Json Comparable(const Tool& f) {
-    Json all = DumpForm(f);
-    Json out;
-    for (const char* part : {"controls", "state", "lights", "playback", "overlay"}) out.Add(part, *all.Member(part));
+DumpJson Comparable(const Tool& f) {
+    const DumpJson all = DumpForm(f);
+    DumpJson out;
+    for (const char* part : {"controls", "state", "lights", "playback", "overlay"}) out[part] = all.at(part);
     return out;
 }
 
@@ -124,7 +124,7 @@ TEST_F(Recording, SetUpLinesBringAFreshWindowToTheSameState) {
     const std::vector<std::string> lines = SetupLines(*tool, design);
     FreshForm fresh;
     ASSERT_EQ(Play(*fresh.tool, fresh.clock, Joined(lines)), "") << Joined(lines);
-    EXPECT_EQ(Comparable(*fresh.tool).Write(), Comparable(*tool).Write()) << Joined(lines);
+    EXPECT_EQ(WriteDump(Comparable(*fresh.tool)), WriteDump(Comparable(*tool))) << Joined(lines);
 }
 
 TEST_F(Recording, RunLinesStartTheTransferWhereItStands) {
@@ -136,7 +136,7 @@ TEST_F(Recording, RunLinesStartTheTransferWhereItStands) {
 
     FreshForm fresh;
     ASSERT_EQ(Play(*fresh.tool, fresh.clock, Joined(RunLines(*tool))), "");
-    EXPECT_EQ(Comparable(*fresh.tool).Write(), Comparable(*tool).Write());
+    EXPECT_EQ(WriteDump(Comparable(*fresh.tool)), WriteDump(Comparable(*tool)));
 }
 
 TEST(ScriptRecorder, WaitsFollowTheRoundedTimesOfTheActions) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -196,14 +198,14 @@ TEST_F(Scripts, EveryFaultInALineIsFoundByTheCheckWithItsMessage) {
         {"events", "events: missing argument (events FILE.csv|FILE.jsonl)"},
         {"events out.json", "events: the file name must end in .csv or .jsonl, not 'out.json'"},
     };
-    const std::string before = DumpForm(*tool).Write();
+    const std::string before = WriteDump(DumpForm(*tool));
     for (const Case& c : cases) {
         // Good lines around it: the fault is reported at its own line, and the good
         // line before it has not run.
         const std::string script = "set Tkb_Zoom -100\n# a comment\n\n" + c.line + "\nset Tkb_Zoom 100\n";
         EXPECT_EQ(Play(script), "4: " + c.message) << "line: " << c.line;
     }
-    EXPECT_EQ(DumpForm(*tool).Write(), before);
+    EXPECT_EQ(WriteDump(DumpForm(*tool)), before);
     EXPECT_TRUE(fs::is_empty(dir));
 }
 
@@ -318,11 +320,11 @@ TEST_F(Scripts, MessagesSayHowToWriteTheLine) {
         {"an item's text", "set Cmb_TM_GV1 Open",
          "set: Cmb_TM_GV1 (an item index) takes a whole number from 0 to 2, not 'Open'; 'Open' is item 0"},
     };
-    const std::string before = DumpForm(*tool).Write();
+    const std::string before = WriteDump(DumpForm(*tool));
     for (const Case& c : cases) {
         EXPECT_EQ(Play("set Tkb_Zoom -100\n" + c.line + "\n"), "2: " + c.message) << c.name;
     }
-    EXPECT_EQ(DumpForm(*tool).Write(), before);  // checked first: nothing ran
+    EXPECT_EQ(WriteDump(DumpForm(*tool)), before);  // checked first: nothing ran
 }
 
 // A caption in double quotes goes wherever a name goes; a toggling button answers to
@@ -469,7 +471,7 @@ TEST_F(Scripts, SnapshotAndDumpWriteTheirFilesAndExpectReadsTheDump) {
                    "expect controls.Cmb_RBT1_Pos.Items.1 \"LP1-Ret(Up)\""),
               "");
     EXPECT_EQ(Slurp(png), "PNG 2x1");
-    EXPECT_EQ(Slurp(json), DumpForm(*tool).Write());
+    EXPECT_EQ(Slurp(json), WriteDump(DumpForm(*tool)));
     EXPECT_EQ(printed, Slurp(json));
     // Quoted names for spaces; upper-case extensions.
     EXPECT_EQ(Play("snapshot \"" + File("my pose.PNG") + "\""), "");
@@ -485,9 +487,9 @@ TEST_F(Scripts, CheckingActsOnNothing) {
         "deactivate\nwait 500\ntick Tim_Draw 5\nsnapshot " + File("a.png") + "\ndump " + File("a.json") +
         "\ndump\nexpect state.Zoom 99\n";
     tool->Form().SetActive(true);
-    const std::string before = DumpForm(*tool).Write();
+    const std::string before = WriteDump(DumpForm(*tool));
     EXPECT_EQ(Check(script), "");
-    EXPECT_EQ(DumpForm(*tool).Write(), before);
+    EXPECT_EQ(WriteDump(DumpForm(*tool)), before);
     EXPECT_EQ(clock.Now(), 0);
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(fs::is_empty(dir));
@@ -526,9 +528,9 @@ TEST_F(Scripts, EveryCommandOfTheTableIsCheckedWithoutActing) {
         ASSERT_NE(line, lines.end()) << "no line for " << c.Name;
         script += line->second + "\n";
     }
-    const std::string before = DumpForm(*tool).Write();
+    const std::string before = WriteDump(DumpForm(*tool));
     EXPECT_EQ(Check(script), "");
-    EXPECT_EQ(DumpForm(*tool).Write(), before);
+    EXPECT_EQ(WriteDump(DumpForm(*tool)), before);
     EXPECT_EQ(clock.Now(), 0);
     EXPECT_EQ(printed, "");
     EXPECT_TRUE(fs::is_empty(dir));
@@ -588,14 +590,14 @@ TEST(ScriptFile, ReadsWholeFilesAndRefusesWhatIsNoScript) {
 
 using Dump = ToolFixture;
 
-std::string At(const Json& root, const std::string& path) {
+std::string At(const DumpJson& root, const std::string& path) {
     std::string error;
-    const Json* v = FindJsonPath(root, path, error);
-    return v ? v->WriteScalar() : "<" + error + ">";
+    const DumpJson* v = FindDumpPath(root, path, error);
+    return v ? DumpText(*v) : "<" + error + ">";
 }
 
 TEST_F(Dump, EveryNamedControlWithTheFieldsOfItsKind) {
-    const Json d = DumpForm(*tool);
+    const DumpJson d = DumpForm(*tool);
     struct Case {
         const char* path;
         const char* value;
@@ -617,7 +619,7 @@ TEST_F(Dump, EveryNamedControlWithTheFieldsOfItsKind) {
         {"controls.Chk_LP1_FOUP.Checked", "true"},
         {"controls.Cmb_TM_GV1.kind", "\"ComboBox\""},
         {"controls.Cmb_TM_GV1.ItemIndex", "1"},
-        {"controls.Cmb_TM_GV1.Items", "[\"Open\", \"Close\", \"Moving\"]"},
+        {"controls.Cmb_TM_GV1.Items", "[\"Open\",\"Close\",\"Moving\"]"},
         {"controls.Lbl_Zoom.kind", "\"Label\""},
         {"controls.Lbl_Zoom.Caption", "\"-2.50\""},
         {"controls.Edt_TextData.kind", "\"Edit\""},
@@ -640,17 +642,17 @@ TEST_F(Dump, EveryNamedControlWithTheFieldsOfItsKind) {
     EXPECT_EQ(At(d, "frames"), std::to_string(tool->FramesDrawn()));
     // Every named control and timer is there with its kind; the captions without a
     // name are not.
-    const Json& controls = *d.Member("controls");
+    const DumpJson& controls = d.at("controls");
     std::size_t named = 0;
     for (const auto& c : tool->Form().Components()) {
         if (c->Name().empty()) continue;
         ++named;
-        const Json* entry = controls.Member(c->Name());
-        ASSERT_NE(entry, nullptr) << c->Name();
-        EXPECT_TRUE(entry->Member("kind") && entry->Member("Enabled") && entry->Member("Visible")) << c->Name();
+        ASSERT_TRUE(controls.contains(c->Name())) << c->Name();
+        const DumpJson& entry = controls.at(c->Name());
+        EXPECT_TRUE(entry.contains("kind") && entry.contains("Enabled") && entry.contains("Visible")) << c->Name();
     }
-    EXPECT_EQ(controls.AsObject().size(), 1 + named + tool->Timers().size());
-    EXPECT_EQ(d.Member("lights")->AsArray().size(), 8u);
+    EXPECT_EQ(controls.size(), 1 + named + tool->Timers().size());
+    EXPECT_EQ(d.at("lights").size(), 8u);
 }
 
 // Each field is given a value of its own; the dump must show each at its own path,
@@ -735,7 +737,7 @@ TEST_F(Dump, EveryStateAndLightFieldAtItsOwnPath) {
     LightTable[5].Enabled = true;
     LightTable[6].Spot = true;
 
-    const Json d = DumpForm(*tool);
+    const DumpJson d = DumpForm(*tool);
     value = 1000;
     for (const Field& f : fields) EXPECT_EQ(At(d, f.path), std::to_string(++value)) << f.path;
     struct Flag {
@@ -751,28 +753,125 @@ TEST_F(Dump, EveryStateAndLightFieldAtItsOwnPath) {
     };
     for (const Flag& f : flags) EXPECT_EQ(At(d, f.path), f.on ? "true" : "false") << f.path;
     EXPECT_EQ(At(d, "state.TextParam.Text"), "\"Robot Test\"");
-    EXPECT_EQ(d.Member("state")->Member("FoupSlots")->AsArray()[0].AsArray().size(), 25u);
+    EXPECT_EQ(d.at("state").at("FoupSlots").at(0).size(), 25u);
     LightTable = {};
 }
 
-TEST(Json, WritesValidJsonWhateverTheTextHolds) {
-    Json o;
-    o.Add("text", "a\"b\\c\n\x01\x7F é \xFF\xC3");
-    o.Add("floats", Json::Array{Json(0.1f), Json(-3.5f), Json(1e10f), Json(0.0f), Json(std::numeric_limits<float>::infinity())});
-    o.Add("ints", Json::Array{Json(-7), Json(std::uint32_t{4294967295u})});
-    o.Add("rows", Json::Array{Json(Json::Array{Json(true), Json(false)}), Json(Json::Array{})});
-    o.Add("empty", Json(Json::Object{}));
-    EXPECT_EQ(o.Write(),
+// `expect` reads one section as its line runs: each alone is what the whole dump holds.
+TEST_F(Dump, EachSectionAloneIsAsInTheWholeDump) {
+    // Some of everything: wafers moved, events logged, a run under way.
+    ScriptRunner runner(*tool, "click Btn_AnimationStart\ntick Tim_Animation 60");
+    ASSERT_FALSE(RunScript(runner, [this](std::int64_t ms) { clock.Advance(ms); }));
+    const DumpJson whole = DumpForm(*tool);
+    std::size_t n = 0;
+    for (const auto& [name, value] : whole.items()) {
+        EXPECT_EQ(DumpSection(*tool, name), DumpJson::object({{name, value}})) << name;
+        ++n;
+    }
+    EXPECT_EQ(n, 10u);
+    EXPECT_EQ(DumpSection(*tool, "nothing"), whole);  // so a wrong path's message names the dump
+}
+
+// The dump's numbers are floats: each is written in the shortest text that reads back as
+// the same float (a double's writer would give 0.1f as 0.10000000149011612).
+TEST(DumpNumbers, EachFloatIsWrittenShortAndReadsBackAsItself) {
+    struct Case {
+        float value;
+        const char* text;     // as the dump writes it
+        const char* message;  // as a message shows it
+    };
+    const Case cases[] = {
+        {0.1f, "0.1", "0.1"},
+        {-3.5f, "-3.5", "-3.5"},
+        {15.0f, "15.0", "15"},
+        {-0.0f, "-0.0", "-0"},
+        {1e10f, "1e+10", "1e+10"},
+        {1234567.0f, "1.234567e+06", "1234567"},
+        {1.0f / 3, "0.33333334", "0.33333334"},
+        {1e-45f, "1e-45", "1e-45"},  // the smallest subnormal
+        {std::numeric_limits<float>::max(), "3.4028235e+38", "3.4028235e+38"},
+        {std::numeric_limits<float>::infinity(), "null", "null"},  // JSON has no infinities
+        {-std::numeric_limits<float>::infinity(), "null", "null"},
+        {std::numeric_limits<float>::quiet_NaN(), "null", "null"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DumpJson(c.value).dump(), c.text) << c.text;
+        EXPECT_EQ(DumpText(DumpJson(c.value)), c.message) << c.text;
+    }
+    // Every value a track bar's scale gives (position / 100 or / 10, as the labels show
+    // it) and the degrees of a turn, bit for bit.
+    for (int p = -4000; p <= 4000; ++p) {
+        for (const float v : {static_cast<float>(p / 100.0), static_cast<float>(p / 10.0), p * 0.36f}) {
+            const std::string text = DumpJson(v).dump();
+            const float back = std::strtof(text.c_str(), nullptr);
+            ASSERT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
+        }
+    }
+}
+
+// Any bytes an edit holds come out as JSON: escaped where JSON wants it, U+FFFD where they
+// are not UTF-8; objects indented by two, in the order their keys were added.
+TEST(DumpText, WritesValidJsonWhateverTheTextHolds) {
+    DumpJson o;
+    o["text"] = "a\"b\\c\n\x01 \xC3\xA9 \xFF\xC3";
+    o["rows"] = DumpJson::array({DumpJson::array({true, 4294967295u}), DumpJson::array()});
+    o["empty"] = DumpJson::object();
+    EXPECT_EQ(WriteDump(o),
               "{\n"
-              "  \"text\": \"a\\\"b\\\\c\\n\\u0001\\u007f é \\ufffd\\ufffd\",\n"
-              "  \"floats\": [0.1, -3.5, 1e+10, 0, null],\n"
-              "  \"ints\": [-7, 4294967295],\n"
+              "  \"text\": \"a\\\"b\\\\c\\n\\u0001 \xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD\",\n"
               "  \"rows\": [\n"
-              "    [true, false],\n"
+              "    [\n"
+              "      true,\n"
+              "      4294967295\n"
+              "    ],\n"
               "    []\n"
               "  ],\n"
               "  \"empty\": {}\n"
               "}\n");
+    EXPECT_EQ(DumpText(o.at("rows")), "[[true,4294967295],[]]");
+    EXPECT_EQ(DumpText(DumpJson("\xFF")), "\"\xEF\xBF\xBD\"");
+}
+
+// The whole dump of a window whose edit holds bytes that are not UTF-8 and whose state
+// holds an infinity and a NaN, read back by two readers that refuse anything but JSON:
+// nlohmann's own and Python's json module (strict UTF-8, no NaN or Infinity).
+TEST_F(Dump, IsJsonForAnyEditTextAndAnyFloat) {
+    Ctl<TEdit>(*tool, "Edt_TextData")->SetText("a\xFFz\xC3");
+    SceneState& s = const_cast<SceneState&>(tool->State());
+    s.XShift = std::numeric_limits<float>::infinity();
+    s.YShift = std::numeric_limits<float>::quiet_NaN();
+    s.ZShift = 0.1f;
+    const std::string text = WriteDump(DumpForm(*tool));
+
+    const DumpJson back = DumpJson::parse(text);  // throws on anything that is not JSON
+    EXPECT_EQ(back.at("controls").at("Edt_TextData").at("Text"), "a\xEF\xBF\xBDz\xEF\xBF\xBD");
+    EXPECT_TRUE(back.at("state").at("XShift").is_null());
+    EXPECT_TRUE(back.at("state").at("YShift").is_null());
+    EXPECT_EQ(back.at("state").at("ZShift").get<float>(), 0.1f);
+    EXPECT_EQ(back.at("controls").begin().key(), "Form1");  // in the form's order, not sorted
+    EXPECT_EQ(WriteDump(back), text);
+
+    const fs::path dir = fs::temp_directory_path() / ("kelvorin-dump-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "dump.json", std::ios::binary) << text;
+    std::ofstream(dir / "read.py") << "import json, sys\n"
+                                      "def refuse(name): raise ValueError(name + ' is not JSON')\n"
+                                      "with open(sys.argv[1], encoding='utf-8', errors='strict') as f:\n"
+                                      "    d = json.load(f, parse_constant=refuse)\n"
+                                      "s = d['state']\n"
+                                      "print(ascii(d['controls']['Edt_TextData']['Text']), s['XShift'], s['YShift'],"
+                                      " s['ZShift'], list(d)[0], list(d['controls'])[0])\n";
+    // The sanitized build preloads its runtime into the tests: not into Python.
+    const std::string command = "env -u LD_PRELOAD -u LSAN_OPTIONS " KELVORIN_PYTHON3 " '" +
+                                (dir / "read.py").string() + "' '" + (dir / "dump.json").string() + "' 2>&1";
+    std::string out;
+    if (FILE* p = ::popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        EXPECT_EQ(::pclose(p), 0) << out;
+    }
+    EXPECT_EQ(out, "'a\\ufffdz\\ufffd' None None 0.1 frames Form1\n");
+    fs::remove_all(dir);
 }
 
 }  // namespace
