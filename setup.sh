@@ -25,7 +25,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # recordings: H.264 in MP4
-  nlohmann-json3-dev                                   # JSON: tool descriptions, the live link's messages
+  nlohmann-json3-dev                                   # JSON: the dump, tool descriptions, the live link's messages
   qt6-svg-dev qt6-charts-dev libqt6opengl6-dev         # its Gantt chart as SVG, its sweep (Charts' CMake files want Qt OpenGL's)
   libmosquitto-dev                                     # the MQTT link (libmosquitto)
 )
