@@ -181,3 +181,4 @@ bool Tool::OverlayOn() const { return core_->OverlayOn; }
 void Tool::SetOverlayOn(bool on) { form_->SetOverlayOn(on); }
 Overlay Tool::FrameOverlay() const { return form_->FrameOverlay(); }
 void Tool::SetOnTracked(std::function<void()> tracked) { core_->OnTracked = std::move(tracked); }
+void Tool::TrackingTicked() { core_->Monitor.AnimationTicked(false); }

@@ -36,6 +36,8 @@ const char* Usage() {
            "       kelvorin --headless --script FILE [--size WxH] [--events FILE] [--no-overlay]\n"
            "       kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]\n"
            "                [--script FILE] [--progress] [--events FILE] [--no-overlay]\n"
+           "       kelvorin --headless --commands FILE|- [--clock lockstep|fast|realtime] [--tool FILE]\n"
+           "                [--script FILE] [--events FILE] [--no-overlay]\n"
            "       kelvorin --help | --help-script | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
@@ -52,6 +54,12 @@ const char* Usage() {
            "  --cycles N      how long: N whole cycles of the transfer (default 1)\n"
            "  --ticks N       how long: N ticks of the transfer instead\n"
            "  --progress      progress lines \"progress FRAME TOTAL\" on stderr\n"
+           "  --commands FILE the virtual tool: command the tool as a controller would, one JSON\n"
+           "                  request a line from FILE (- for standard input), answers and events\n"
+           "                  on standard output; after the set-up script FILE, if given\n"
+           "  --clock C       the virtual tool's clock: realtime (default), lockstep (moved by\n"
+           "                  step requests) or fast (on to the next answer at once)\n"
+           "  --tool FILE     the virtual tool's speeds and times, a JSON tool file\n"
            "  --help          show this text\n"
            "  --help-script   list the commands a script may use\n"
            "  --version       show the version\n";
@@ -62,6 +70,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     bool headless = false, help = false, version = false, sized = false, scripted = false, logged = false;
     bool helpScript = false;
     bool recorded = false, framed = false, cycled = false, ticked = false;
+    bool commanded = false, clocked = false, tooled = false;
     const auto bad = [&](std::string message) {
         CommandLine b;
         b.What = CommandLine::Bad;
@@ -149,13 +158,34 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--progress") {
             if (cl.Progress) return bad("--progress given twice");
             cl.Progress = true;
+        } else if (arg == "--commands") {
+            if (commanded) return bad("--commands given twice");
+            if (!takeValue()) return bad("--commands needs a FILE, or - for standard input");
+            commanded = true;
+            cl.Commands = std::string(value);
+        } else if (arg == "--clock") {
+            if (clocked) return bad("--clock given twice");
+            if (!takeValue() || (value != "lockstep" && value != "fast" && value != "realtime"))
+                return bad("--clock takes lockstep, fast or realtime, not '" + std::string(value) + "'");
+            clocked = true;
+            cl.Clock = std::string(value);
+        } else if (arg == "--tool") {
+            if (tooled) return bad("--tool given twice");
+            if (!takeValue()) return bad("--tool needs a tool FILE (JSON)");
+            tooled = true;
+            cl.ToolFile = std::string(value);
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return bad("unknown option '" + std::string(argv[i]) + "'");
         } else {
             return bad("unexpected argument '" + std::string(arg) + "'");
         }
     }
-    if (headless && !scripted && !recorded) return bad("--headless needs --script FILE or --record OUT");
+    if (headless && !scripted && !recorded && !commanded)
+        return bad("--headless needs --script FILE, --record OUT or --commands FILE");
+    if (commanded && !headless) return bad("--commands goes with --headless");
+    if (commanded && recorded) return bad("--commands and --record are two runs: give one");
+    for (const auto& [given, name] : {std::pair{clocked, "--clock"}, {tooled, "--tool"}})
+        if (given && !commanded) return bad(std::string(name) + " goes with --commands");
     if (sized && !headless) return bad("--size goes with --headless");
     if (logged && !headless) return bad("--events goes with --headless (in the window: File > Export events)");
     if (recorded && !headless) return bad("--record goes with --headless (in the window: File > Record video...)");

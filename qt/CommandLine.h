@@ -6,6 +6,8 @@
 //   kelvorin ... --no-overlay                          no interlock outlines over the view
 //   kelvorin --headless --record OUT [--size WxH] [--fps N] [--cycles N | --ticks N]
 //            [--script FILE] [--progress]              the transfer as a video or PNG frames
+//   kelvorin --headless --commands FILE|- [--clock lockstep|fast|realtime] [--tool FILE.json]
+//            [--script FILE] [--events OUT]            the virtual tool: requests in, answers on stdout
 //   kelvorin --help | --help-script | --version        the options, the script's commands, the version
 #pragma once
 
@@ -32,6 +34,13 @@ struct CommandLine {
     int Cycles = 1;           // whole cycles of the transfer, unless Ticks is set
     std::int64_t Ticks = 0;   // ticks of the transfer instead of cycles
     bool Progress = false;    // "progress FRAME TOTAL" lines on stderr, for a program to read
+
+    // Headless with --commands: the virtual tool, its requests read from a file or "-"
+    // (standard input), its answers and events on standard output, after the set-up
+    // Script if there is one.
+    std::string Commands;
+    std::string Clock = "realtime";  // lockstep, fast or realtime (vtool::ParseClock)
+    std::string ToolFile;            // the tool's speeds and times (vtool/Settings.h); empty: the defaults
 };
 
 constexpr int kMaxRecordCycles = 1000;
