@@ -95,7 +95,7 @@ AxisLimits TransferLimits(Robot robot, Axis axis) {
     double speed = TransferTopSpeed(robot, axis);
     // An axis the transfer never moves (the VAC robot's travel) borrows the other robot's.
     if (speed <= 0) speed = TransferTopSpeed(robot == Robot::Atm ? Robot::Vac : Robot::Atm, axis);
-    return {speed, speed / (kAccelTicks * kTransferTickMs / 1000.0)};
+    return {speed, speed * 1000.0 / (kAccelTicks * kTransferTickMs)};
 }
 
 }  // namespace motion

@@ -275,7 +275,7 @@ Parsed ParseRequest(std::string_view line) {
     json r;
     try {
         r = json::parse(line.begin(), line.end());
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number past any double (out_of_range)
         std::string why = e.what();
         if (const std::size_t at = why.find("] "); at != std::string::npos) why = why.substr(at + 2);
         return Fail(std::move(p), "",

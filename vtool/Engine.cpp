@@ -36,8 +36,8 @@ struct EngineRule {
     const char* name;
     const char* message;  // {unit} and {depth} filled in
 };
-constexpr EngineRule kQueueFull{
-    "queue-full", "the {unit}'s queue is full ({depth} commands wait): wait for an answer before sending more"};
+constexpr EngineRule kQueueFull{"queue-full",
+                                "the {unit}'s queue is full ({depth} waiting): wait for an answer before sending more"};
 constexpr EngineRule kAnimationPlaying{
     "animation-playing", "the transfer animation is playing: stop it (Anime Stop) before commanding the tool"};
 
@@ -263,13 +263,20 @@ void Engine::RunTo(std::int64_t t, std::vector<Out>& out) {
         Instant(out);
     }
     now_ = std::max(now_, t);
+    FollowClock();
+    Report(out);
 }
 
-void Engine::Instant(std::vector<Out>& out) {
-    while ((ticks_ + 1) * track::kTickMs <= now_) {  // the event log's clock follows the virtual one
+// The event log's clock follows the virtual one, a tick every track::kTickMs.
+void Engine::FollowClock() {
+    while ((ticks_ + 1) * track::kTickMs <= now_) {
         tool_.TrackingTicked();
         ++ticks_;
     }
+}
+
+void Engine::Instant(std::vector<Out>& out) {
+    FollowClock();
     Model base = panel_.Read();
     Model m = base;
     int handOvers = 0;
@@ -282,11 +289,12 @@ void Engine::Instant(std::vector<Out>& out) {
             running.reset();
         }
     }
+    std::vector<Out> starts;  // refusals of what was to start: told after what ended
     for (int u = 0; u < kUnits; ++u) {
         while (!running_[u] && !waiting_[u].empty()) {
             Task t = std::move(waiting_[u].front());
             waiting_[u].pop_front();
-            if (!Start(t, m, out)) continue;
+            if (!Start(t, m, starts)) continue;
             Drive(t, m, base, handOvers, out);
             if (t.job.ms == 0)
                 finished.push_back(std::move(t));
@@ -296,6 +304,7 @@ void Engine::Instant(std::vector<Out>& out) {
     }
     Flush(base, m, out);
     for (Task& t : finished) Done(out, t);
+    for (Out& o : starts) out.push_back(std::move(o));
     EndIfQuitting(out);
 }
 
@@ -341,7 +350,12 @@ void Engine::Flush(const Model& from, const Model& to, std::vector<Out>& out) {
         if (std::string why = tool_.Apply(changes, slots); !why.empty())
             throw std::logic_error("the virtual tool made a change the panel refuses: " + why);
     }
-    // What the tool's event log recorded since the last look, as events.
+    Report(out);
+}
+
+// What the tool's event log recorded since the last look, as events: the engine's own
+// changes, and any other (a user's in the window).
+void Engine::Report(std::vector<Out>& out) {
     const track::EventLog& log = tool_.Tracking().Events();
     const std::int64_t fresh =
         std::min<std::int64_t>(log.Count() - eventsSeen_, static_cast<std::int64_t>(log.Kept().size()));

@@ -140,6 +140,8 @@ private:
     std::optional<Refusal> Check(const Task& candidate, const Model& m) const;
     void Flush(const Model& from, const Model& to, std::vector<Out>& out);
     void EndIfQuitting(std::vector<Out>& out);
+    void FollowClock();
+    void Report(std::vector<Out>& out);
 
     std::vector<Out> Immediate(int client, const Parsed& p);
     nlohmann::ordered_json StateJson(const Model& m) const;

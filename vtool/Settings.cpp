@@ -32,6 +32,9 @@ constexpr Duration kDurations[] = {
 
 // Track-bar positions per scene unit of axis a (motion::Axis order: R1, T, Z, X).
 double PerUnit(int a) { return kAxisRanges[a].perUnit; }
+// A speed or acceleration in scene units as track-bar units, to a millionth of one, so
+// that a tool file written from settings reads back as the same settings.
+double ToBar(double value, int a) { return std::round(value * PerUnit(a) * 1e6) / 1e6; }
 
 struct Bad {
     std::string path, why;
@@ -49,6 +52,13 @@ double Positive(const json& v, const std::string& path) {
     if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0 || v.get<double>() > 1e9)
         throw Bad{path, "a number above 0, not " + (v.is_structured() ? std::string("an ") + v.type_name() : v.dump())};
     return v.get<double>();
+}
+
+// A speed or an acceleration: above 0, and not so small that no track-bar unit is left of it.
+double Limit(const json& v, const std::string& path, int a) {
+    const double bar = ToBar(Positive(v, path), a);
+    if (bar <= 0) throw Bad{path, "a number above 0, not " + v.dump() + " (too small to move the axis)"};
+    return bar;
 }
 
 void Only(const json& object, const std::string& path, std::initializer_list<const char*> keys) {
@@ -96,9 +106,9 @@ void Read(const json& file, Settings& s) {
                 const json& limits = r.at(key);
                 Only(limits, at + "." + key, {"speed", "accel"});
                 if (limits.contains("speed"))
-                    s.Axes[robot][a].Speed = Positive(limits.at("speed"), at + "." + key + ".speed") * PerUnit(a);
+                    s.Axes[robot][a].Speed = Limit(limits.at("speed"), at + "." + key + ".speed", a);
                 if (limits.contains("accel"))
-                    s.Axes[robot][a].Accel = Positive(limits.at("accel"), at + "." + key + ".accel") * PerUnit(a);
+                    s.Axes[robot][a].Accel = Limit(limits.at("accel"), at + "." + key + ".accel", a);
             }
         }
     }

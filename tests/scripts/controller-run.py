@@ -1,0 +1,73 @@
+#!/usr/bin/python3
+"""The example controller against the headless program: every wafer of LP1 back in its
+own slot, processed, through aligner, load lock and a process module, no interlock raised.
+
+    controller-run.py KELVORIN CONTROLLER WORKDIR CLOCK [A=1|B=2]
+
+Runs `CONTROLLER --exec "KELVORIN --headless --commands - --clock CLOCK --events ..."`
+(with the variables of the last argument for the program alone: the sanitizers'
+preload) and checks its exit code and last line, then the tool's event log the run wrote.
+"""
+
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+
+def fail(why, out=""):
+    print("FAILED: " + why)
+    if out:
+        print(out)
+    sys.exit(1)
+
+
+def main():
+    kelvorin, controller, workdir, clock = sys.argv[1:5]
+    program_env = [v for v in (sys.argv[5] if len(sys.argv) > 5 else "").split("|") if v]
+    os.makedirs(workdir, exist_ok=True)
+    events_file = os.path.join(workdir, "events.jsonl")
+    if os.path.exists(events_file):
+        os.remove(events_file)
+    tool = " ".join(shlex.quote(a) for a in (["env"] + program_env if program_env else []) +
+                    [kelvorin, "--headless", "--commands", "-", "--clock", clock, "--events", events_file])
+    run = subprocess.run([sys.executable, controller, "--exec", tool], capture_output=True, text=True, timeout=600)
+    report = "--- stdout\n%s--- stderr\n%s" % (run.stdout, run.stderr)
+    if run.returncode != 0:
+        fail("the controller exited %d" % run.returncode, report)
+    if run.stderr:
+        fail("stderr is not empty", report)
+    last = run.stdout.strip().splitlines()[-1]
+    m = re.fullmatch(r"wafers per hour: (\d+\.\d)", last)
+    if not m or float(m.group(1)) <= 0:
+        fail("the last line is no wafers per hour: " + last, report)
+    if "LP1: 1111111111111111111111111" not in run.stdout or "LP2: 1111111111111111111111111" not in run.stdout:
+        fail("both FOUPs were not mapped full", report)
+
+    events = [json.loads(line) for line in open(events_file)]
+    for e in events:
+        if e["event"] in ("interlock-raised", "added", "removed"):
+            fail("the event log has " + json.dumps(e))
+    road = {}
+    for e in events:
+        if e["event"] in ("pick", "place"):
+            road.setdefault(e["wafer"], []).append((e["event"], e["from"], e["to"]))
+    if sorted(road) != ["LP1-%02d" % s for s in range(1, 26)]:
+        fail("the wafers handed over are " + " ".join(sorted(road)))
+    for wafer, steps in road.items():
+        pm = steps[5][2]
+        want = [("pick", wafer, "ATM"), ("place", "ATM", "ALG"), ("pick", "ALG", "ATM"), ("place", "ATM", "L/L1"),
+                ("pick", "L/L1", "VAC"), ("place", "VAC", pm), ("pick", pm, "VAC"), ("place", "VAC", "L/L1"),
+                ("pick", "L/L1", "ATM"), ("place", "ATM", wafer)]
+        if pm not in ("PM1", "PM2") or steps != want:
+            fail("%s went %s" % (wafer, steps))
+    modules = {steps[5][2] for steps in road.values()}
+    if modules != {"PM1", "PM2"}:
+        fail("the wafers went through " + " ".join(sorted(modules)) + " only: the robots did not share the work")
+    print("ok: " + last)
+
+
+if __name__ == "__main__":
+    main()
