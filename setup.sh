@@ -25,6 +25,7 @@ packages=(
   libgl-dev libglu1-mesa-dev libegl-dev                # OpenGL 1.1, GLU, EGL headers
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0            # Mesa's software renderer, on screen and off
   pkg-config libavcodec-dev libavformat-dev libswscale-dev libavutil-dev  # recordings: H.264 in MP4
+  nlohmann-json3-dev                                   # the virtual tool's requests and tool file
 )
 if [ "$mode" = test ]; then
   packages+=(
@@ -34,6 +35,7 @@ if [ "$mode" = test ]; then
     clang libclang-rt-14-dev                           # fuzzers and their sanitizers
     desktop-file-utils appstream man-db                # the install test checks the menu entry, metainfo, manual
     dpkg-dev file lintian                              # ... and the package, as Debian's checker sees it
+    python3 socat                                      # the example controller against the program, by pipe and TCP
   )
 fi
 if [ "$mode" = package ]; then

@@ -21,6 +21,7 @@ import shlex
 import socket
 import subprocess
 import sys
+import time
 
 # As long as the transfer animation keeps PM1's plasma on (steps 36 to 58, 253 ticks of 50 ms).
 PROCESS_MS = 12650
@@ -297,6 +298,20 @@ class Shop:
                 yield "idle"
 
 
+def connect(host, port, seconds=10):
+    """A connection to the tool, waiting a while for it to come up."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            connection = socket.create_connection((host, port), timeout=seconds)
+            connection.settimeout(None)  # the tool answers when its work is done, however long that takes
+            return connection
+        except ConnectionRefusedError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.05)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--host", help="the tool's address (TCP, JSON Lines)")
@@ -318,10 +333,11 @@ def main():
         link = Link(sys.stdin, sys.stdout)
         out = sys.stderr  # stdout carries the requests
     elif args.host and args.port:
-        connection = socket.create_connection((args.host, args.port))
+        connection = connect(args.host, args.port)
         connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        stream = connection.makefile("rw", encoding="utf-8", newline="\n")
-        link = Link(stream, stream)
+        # One file each way: a text file read and written in turn drops what it had read ahead.
+        link = Link(connection.makefile("r", encoding="utf-8", newline="\n"),
+                    connection.makefile("w", encoding="utf-8", newline="\n"))
         out = sys.stdout
     else:
         parser.error("give --host and --port, --exec COMMAND or --stdio")

@@ -22,6 +22,10 @@ namespace {
 // answered as too long.
 constexpr std::size_t kMaxLine = vtool::kMaxLineBytes;
 
+// On the fast clock, how long the client is given to follow an answer with its next
+// request before the clock jumps on (real ms).
+constexpr int kFastGraceMs = 2;
+
 std::int64_t SteadyMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -79,12 +83,12 @@ public:
         return true;
     }
     bool Ended() const { return eof_ && buffer_.empty(); }
-    // Whether input is waiting to be read, without waiting for it.
-    bool Ready() {
+    // Whether input is waiting to be read, or comes within waitMs.
+    bool Ready(int waitMs) {
         if (buffer_.find('\n') != std::string::npos || (eof_ && !buffer_.empty())) return true;
         if (eof_) return false;
         pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, 0) > 0;
+        return ::poll(&p, 1, waitMs) > 0;
     }
     const std::string& Error() const { return error_; }
 
@@ -149,8 +153,9 @@ int RunCommandSession(HeadlessRun& run, const CommandSessionOptions& options) {
                 input.Fill(-1);
                 break;
             case vtool::Clock::Fast:
-                // Time runs on only while the client has nothing more to say.
-                if (!input.Ready() && !engine.Idle())
+                // Time runs on only while the client has nothing more to say: what an
+                // answer makes it send comes within a moment, over a pipe or a socket.
+                if (!input.Ready(kFastGraceMs) && !engine.Idle())
                     send(engine.Advance(now()));
                 else
                     input.Fill(-1);

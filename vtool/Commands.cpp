@@ -137,7 +137,7 @@ const CommandRow kRows[] = {
     {"undock", "undocks the FOUP on a load port", kPortFields, {}, nullptr},
     {"map", "answers at once with the port's carrier slot map: each slot occupied or empty, with its wafer's id", kPortFields, {}, nullptr},
     {"status", "answers at once with the state of the tool", {}, {}, nullptr},
-    {"abort", "stops a robot (or both) where it is and drops every command still waiting; each stopped or dropped command is answered aborted", kAbortFields, {}, nullptr},
+    {"abort", "stops the robot where it stands and drops what waits for it; without robot both robots, and every queue; each command stopped or dropped is answered aborted", kAbortFields, {}, nullptr},
     {"step", "moves the lock-step clock on by ms and answers with the state after; the answers that came due on the way come first", kStepFields, {}, nullptr},
     {"quit", "answers done once every command before it is answered, and ends the session", {}, {}, nullptr},
 };

@@ -91,6 +91,9 @@ ojson PoseJson(const Model& m, int robot) {
     return p;
 }
 
+// Whether a job moves anything in between its key times: axes, or the aligner.
+bool Moves(const Job& job) { return job.sweep || !job.segments.empty(); }
+
 std::string BreachKey(const track::Breach& b) { return b.rule + "\n" + b.where; }
 
 // A request's value in an answer (the parser's JSON keeps no key order, answers do).
@@ -238,14 +241,15 @@ std::optional<std::int64_t> Engine::NextInstant() const {
     const auto take = [&](std::int64_t t) {
         if (t > now_ && (!next || t < *next)) next = t;
     };
-    bool any = false;
+    bool moving = false;
     for (const auto& t : running_) {
         if (!t) continue;
-        any = true;
+        moving |= Moves(t->job);
         for (std::int64_t k : KeyTimes(t->job)) take(t->start + k);
     }
-    // While anything runs the drawn tool follows it at the sample interval.
-    if (any) take((now_ / settings_.SampleMs + 1) * settings_.SampleMs);
+    // While an axis moves the drawn tool follows it at the sample interval; the rest
+    // (a valve, a plasma, docking) changes only at its key times.
+    if (moving) take((now_ / settings_.SampleMs + 1) * settings_.SampleMs);
     return next;
 }
 
@@ -504,14 +508,14 @@ std::optional<Engine::Refusal> Engine::Check(const Task& candidate, const Model&
         if (t) jobs.push_back({&t->job, t->start, t->nextSetting});
     jobs.push_back({&candidate.job, now_, 0});
 
-    std::int64_t horizon = now_;
+    std::int64_t moving = now_;  // the samples the tool will see run until the last axis stops
     std::set<std::int64_t> instants{now_};
     for (const Ahead& a : jobs) {
-        horizon = std::max(horizon, a.start + a.job->ms);
+        if (Moves(*a.job)) moving = std::max(moving, a.start + a.job->ms);
         for (std::int64_t k : KeyTimes(*a.job))
             if (a.start + k >= now_) instants.insert(a.start + k);
     }
-    for (std::int64_t t = (now_ / settings_.SampleMs + 1) * settings_.SampleMs; t < horizon; t += settings_.SampleMs)
+    for (std::int64_t t = (now_ / settings_.SampleMs + 1) * settings_.SampleMs; t < moving; t += settings_.SampleMs)
         instants.insert(t);
 
     for (std::int64_t t : instants) {

@@ -2,17 +2,20 @@
 """The example controller against the headless program: every wafer of LP1 back in its
 own slot, processed, through aligner, load lock and a process module, no interlock raised.
 
-    controller-run.py KELVORIN CONTROLLER WORKDIR CLOCK [A=1|B=2]
+    controller-run.py KELVORIN CONTROLLER WORKDIR CLOCK pipe|tcp [A=1|B=2]
 
 Runs `CONTROLLER --exec "KELVORIN --headless --commands - --clock CLOCK --events ..."`
-(with the variables of the last argument for the program alone: the sanitizers'
-preload) and checks its exit code and last line, then the tool's event log the run wrote.
+(pipe), or the same program behind socat listening on a free loopback port and the
+controller connecting with --host and --port (tcp); the variables of the last argument
+go to the program alone (the sanitizers' preload). Checks the controller's exit code and
+last line, then the tool's event log the run wrote.
 """
 
 import json
 import os
 import re
 import shlex
+import socket
 import subprocess
 import sys
 
@@ -25,16 +28,32 @@ def fail(why, out=""):
 
 
 def main():
-    kelvorin, controller, workdir, clock = sys.argv[1:5]
-    program_env = [v for v in (sys.argv[5] if len(sys.argv) > 5 else "").split("|") if v]
+    kelvorin, controller, workdir, clock, link = sys.argv[1:6]
+    program_env = [v for v in (sys.argv[6] if len(sys.argv) > 6 else "").split("|") if v]
     os.makedirs(workdir, exist_ok=True)
     events_file = os.path.join(workdir, "events.jsonl")
     if os.path.exists(events_file):
         os.remove(events_file)
     tool = " ".join(shlex.quote(a) for a in (["env"] + program_env if program_env else []) +
                     [kelvorin, "--headless", "--commands", "-", "--clock", clock, "--events", events_file])
-    run = subprocess.run([sys.executable, controller, "--exec", tool], capture_output=True, text=True, timeout=600)
+    relay = None
+    if link == "tcp":
+        with socket.socket() as s:  # a free loopback port, taken by socat a moment later
+            s.bind(("127.0.0.1", 0))
+            port = s.getsockname()[1]
+        # nodelay: with Nagle's algorithm each answer could wait ~40 ms for the ack of the
+        # last, and the fast clock would run on meanwhile.
+        relay = subprocess.Popen(["socat", "TCP-LISTEN:%d,bind=127.0.0.1,reuseaddr,nodelay" % port, "EXEC:" + tool],
+                                 stderr=subprocess.PIPE, text=True)
+        command = [sys.executable, controller, "--host", "127.0.0.1", "--port", str(port)]
+    else:
+        command = [sys.executable, controller, "--exec", tool]
+    run = subprocess.run(command, capture_output=True, text=True, timeout=600)
     report = "--- stdout\n%s--- stderr\n%s" % (run.stdout, run.stderr)
+    if relay:
+        relay_error = relay.communicate(timeout=60)[1]
+        if relay.returncode != 0 or relay_error:
+            fail("socat exited %d" % relay.returncode, report + "--- socat\n" + relay_error)
     if run.returncode != 0:
         fail("the controller exited %d" % run.returncode, report)
     if run.stderr:
