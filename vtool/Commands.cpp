@@ -306,8 +306,9 @@ Parsed ParseRequest(std::string_view line) {
     }
     for (const auto& [key, value] : r.items()) {
         if (key == "id" || key == "cmd") continue;
+        const std::string& name = key;  // a structured binding, which older compilers do not let a lambda capture
         const auto f =
-            std::find_if(row->fields.begin(), row->fields.end(), [&](const Field& x) { return x.name == key; });
+            std::find_if(row->fields.begin(), row->fields.end(), [&](const Field& x) { return x.name == name; });
         if (f == row->fields.end()) {
             std::vector<std::string_view> names;
             for (const Field& x : row->fields) names.push_back(x.name);

@@ -99,6 +99,16 @@ std::string BreachKey(const track::Breach& b) { return b.rule + "\n" + b.where; 
 // A request's value in an answer (the parser's JSON keeps no key order, answers do).
 ojson Ord(const json& v) { return ojson::parse(v.dump()); }
 
+ojson ErrorAnswer(const json& id, std::int64_t time, const std::string& field, const std::string& message) {
+    ojson e;
+    e["reply"] = "error";
+    e["id"] = Ord(id);
+    e["time"] = time;
+    e["field"] = field;
+    e["message"] = message;
+    return e;
+}
+
 }  // namespace
 
 const char* ClockName(Clock c) {
@@ -156,13 +166,7 @@ std::vector<Out> Engine::HandleLine(int client, std::string_view line, std::int6
     else
         p = ParseRequest(line);
     if (!p.ok()) {
-        ojson e;
-        e["reply"] = "error";
-        e["id"] = Ord(p.id);
-        e["time"] = now_;
-        e["field"] = p.field;
-        e["message"] = p.message;
-        Emit(out, client, e);
+        Emit(out, client, ErrorAnswer(p.id, now_, p.field, p.message));
         return out;
     }
     if (IsImmediate(p.row->name)) {
@@ -170,13 +174,9 @@ std::vector<Out> Engine::HandleLine(int client, std::string_view line, std::int6
         return out;
     }
     if (quitting_ || quit_) {
-        ojson e;
-        e["reply"] = "error";
-        e["id"] = Ord(p.id);
-        e["time"] = now_;
-        e["field"] = "cmd";
-        e["message"] = "the session is ending (quit was asked): " + std::string(p.row->name) + " is not taken";
-        Emit(out, client, e);
+        Emit(out, client,
+             ErrorAnswer(p.id, now_, "cmd",
+                         "the session is ending (quit was asked): " + std::string(p.row->name) + " is not taken"));
         return out;
     }
     Task t;
@@ -391,13 +391,7 @@ bool Engine::Start(Task& t, Model& m, std::vector<Out>& out) {
     std::string error;
     std::optional<Job> job = Plan(t, m, error);
     if (!job) {
-        ojson e;
-        e["reply"] = "error";
-        e["id"] = Ord(t.id);
-        e["time"] = now_;
-        e["field"] = "axes";
-        e["message"] = error;
-        Emit(out, t.client, e);
+        Emit(out, t.client, ErrorAnswer(t.id, now_, "axes", error));
         return false;
     }
     t.job = std::move(*job);
@@ -616,13 +610,9 @@ std::vector<Out> Engine::Immediate(int client, const Parsed& p) {
     const json& r = p.request;
     if (t.cmd == "step") {
         if (clock_ == Clock::RealTime) {
-            ojson e;
-            e["reply"] = "error";
-            e["id"] = Ord(p.id);
-            e["time"] = now_;
-            e["field"] = "cmd";
-            e["message"] = "step moves the lock-step clock; this session runs in real time (--clock lockstep)";
-            Emit(out, client, e);
+            Emit(out, client,
+                 ErrorAnswer(p.id, now_, "cmd",
+                             "step moves the lock-step clock; this session runs in real time (--clock lockstep)"));
             return out;
         }
         RunTo(now_ + r.at("ms").get<std::int64_t>(), out);
@@ -656,13 +646,8 @@ std::vector<Out> Engine::Immediate(int client, const Parsed& p) {
         return out;
     } else if (t.cmd == "quit") {
         if (quitting_) {
-            ojson e;
-            e["reply"] = "error";
-            e["id"] = Ord(p.id);
-            e["time"] = now_;
-            e["field"] = "cmd";
-            e["message"] = "quit was asked already: the session ends once what runs is answered";
-            Emit(out, client, e);
+            Emit(out, client,
+                 ErrorAnswer(p.id, now_, "cmd", "quit was asked already: the session ends once what runs is answered"));
             return out;
         }
         quitting_ = std::move(t);

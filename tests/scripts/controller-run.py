@@ -34,8 +34,15 @@ def main():
     events_file = os.path.join(workdir, "events.jsonl")
     if os.path.exists(events_file):
         os.remove(events_file)
-    tool = " ".join(shlex.quote(a) for a in (["env"] + program_env if program_env else []) +
-                    [kelvorin, "--headless", "--commands", "-", "--clock", clock, "--events", events_file])
+    program = [kelvorin]
+    if program_env:  # a launcher of its own: the variables hold colons, which socat's EXEC would split at
+        program = [os.path.join(workdir, "kelvorin-env.sh")]
+        with open(program[0], "w") as f:
+            f.write("#!/bin/sh\nexec env %s %s \"$@\"\n" % (" ".join(shlex.quote(v) for v in program_env),
+                                                           shlex.quote(kelvorin)))
+        os.chmod(program[0], 0o755)
+    tool = " ".join(shlex.quote(a) for a in program +
+                    ["--headless", "--commands", "-", "--clock", clock, "--events", events_file])
     relay = None
     if link == "tcp":
         with socket.socket() as s:  # a free loopback port, taken by socat a moment later
