@@ -41,6 +41,7 @@ if [ "$mode" = test ]; then
     mosquitto mosquitto-clients                        # the link's tests: an MQTT broker and its command-line clients
     python3-paho-mqtt                                  # ... Python's MQTT client (for /usr/bin/python3)
     socat openssl                                      # ... a TCP peer, and the CA of the TLS test
+    python3                                            # the example controller against the program, by pipe and TCP
   )
 fi
 if [ "$mode" = package ]; then

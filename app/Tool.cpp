@@ -174,3 +174,4 @@ void Tool::RestoreTracking(const track::Monitor& monitor) {
 }
 void Tool::SetDrawingSuspended(bool on) { form_->SetDrawingSuspended(on); }
 bool Tool::DrawingSuspended() const { return form_->DrawingSuspended(); }
+void Tool::TrackingTicked() { core_->Monitor.AnimationTicked(false); }

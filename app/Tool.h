@@ -113,6 +113,9 @@ public:
     void SetOverlayOn(bool on);    // the interlock outlines over the view; draws when that changes the picture
     Overlay FrameOverlay() const;  // what a frame of the present state outlines
     void SetOnTracked(std::function<void()> tracked);  // the monitor's answers or the overlay switch changed
+    // A tick of the tool's clock has passed with no transfer playing (a remote client moves
+    // the tool): what the monitor logs next carries the next tick.
+    void TrackingTicked();
 
     //-------------------------------------------------------------------------
     // [SECTION] A live link (link/Link.h)

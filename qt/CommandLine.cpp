@@ -194,6 +194,8 @@ const char* Usage() {
            "       kelvorin --headless --replay FILE.jsonl [--script FILE] [--findings OUT.jsonl]\n"
            "                (either with [--link-map MAP.json] [--publish FILE.jsonl|-] [--size WxH] [--events FILE])\n"
            "       kelvorin --headless --script FILE --publish FILE.jsonl|-\n"
+           "       kelvorin --headless --commands FILE|- [--clock lockstep|fast|realtime] [--tool FILE]\n"
+           "                [--script FILE] [--events FILE] [--no-overlay]\n"
            "       kelvorin --help | --help-script | --version\n"
            "\n"
            "  --script FILE   play the script FILE in the window; the window stays open\n"
@@ -226,6 +228,12 @@ const char* Usage() {
            "  --publish OUT   write the tool's own state as the link's samples while it runs\n"
            "                  (- for standard output)\n"
            "  --record-link OUT  record the link's input as received, with receive times\n"
+           "  --commands FILE the virtual tool: command the tool as a controller would, one JSON\n"
+           "                  request a line from FILE (- for standard input), answers and events\n"
+           "                  on standard output; after the set-up script FILE, if given\n"
+           "  --clock C       the virtual tool's clock: realtime (default), lockstep (moved by\n"
+           "                  step requests) or fast (on to the next answer at once)\n"
+           "  --tool FILE     the virtual tool's speeds and times, a JSON tool file\n"
            "  --help          show this text\n"
            "  --help-script   list the commands a script may use\n"
            "  --version       show the version\n";
@@ -237,6 +245,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     bool helpScript = false;
     bool recorded = false, framed = false, cycled = false, ticked = false;
     ThroughputArgs throughput;
+    bool commanded = false, clocked = false, tooled = false;
     const auto bad = [&](std::string message) {
         CommandLine b;
         b.What = CommandLine::Bad;
@@ -330,6 +339,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             cl.Progress = true;
         } else if (std::string linkError; ParseLinkOption(arg, takeValue, value, cl, linkError)) {
             if (!linkError.empty()) return bad(linkError);
+        } else if (arg == "--commands") {
+            if (commanded) return bad("--commands given twice");
+            if (!takeValue()) return bad("--commands needs a FILE, or - for standard input");
+            commanded = true;
+            cl.Commands = std::string(value);
+        } else if (arg == "--clock") {
+            if (clocked) return bad("--clock given twice");
+            if (!takeValue() || (value != "lockstep" && value != "fast" && value != "realtime"))
+                return bad("--clock takes lockstep, fast or realtime, not '" + std::string(value) + "'");
+            clocked = true;
+            cl.Clock = std::string(value);
+        } else if (arg == "--tool") {
+            if (tooled) return bad("--tool given twice");
+            if (!takeValue()) return bad("--tool needs a tool FILE (JSON)");
+            tooled = true;
+            cl.ToolSettings = std::string(value);
         } else if (arg.starts_with("-") && arg.size() > 1) {
             return bad("unknown option '" + std::string(argv[i]) + "'");
         } else {
@@ -342,9 +367,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
          {std::pair{throughput.json, "--json"}, {throughput.gantt, "--gantt"}, {throughput.sweep, "--sweep"}})
         if (given && !throughput.tool) return bad(std::string(name) + " goes with --throughput TOOL.json");
     const bool linked = !cl.Link.empty() || !cl.Replay.empty();
-    if (headless && !scripted && !recorded && !linked)
-        return bad("--headless needs --script FILE, --record OUT, --link FILE or --replay FILE");
+    if (headless && !scripted && !recorded && !linked && !commanded)
+        return bad("--headless needs --script FILE, --record OUT, --link FILE, --replay FILE or --commands FILE");
     if (std::string why = CheckLinkOptions(cl, headless, recorded); !why.empty()) return bad(why);
+    if (commanded && !headless) return bad("--commands goes with --headless");
+    if (commanded && recorded) return bad("--commands and --record are two runs: give one");
+    for (const auto& [given, name] : {std::pair{clocked, "--clock"}, {tooled, "--tool"}})
+        if (given && !commanded) return bad(std::string(name) + " goes with --commands");
     if (sized && !headless) return bad("--size goes with --headless");
     if (logged && !headless) return bad("--events goes with --headless (in the window: File > Export events)");
     if (recorded && !headless) return bad("--record goes with --headless (in the window: File > Record video...)");

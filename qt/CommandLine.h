@@ -12,6 +12,8 @@
 //   kelvorin --headless --replay FILE.jsonl [--script FILE] [--findings OUT.jsonl]
 //                                                      a trace played to its end, then FILE
 //            [--link-map MAP.json] [--record-link OUT.jsonl] [--publish FILE.jsonl|-]
+//   kelvorin --headless --commands FILE|- [--clock lockstep|fast|realtime] [--tool FILE.json]
+//            [--script FILE] [--events OUT]            the virtual tool: requests in, answers on stdout
 //   kelvorin --help | --help-script | --version        the options, the script's commands, the version
 #pragma once
 
@@ -55,6 +57,12 @@ struct CommandLine {
     std::string Findings;    // OUT.jsonl
     std::string Publish;     // FILE.jsonl or "-" (standard output)
     std::string RecordLink;  // OUT.jsonl
+    // Headless with --commands: the virtual tool, its requests read from a file or "-"
+    // (standard input), its answers and events on standard output, after the set-up
+    // Script if there is one.
+    std::string Commands;
+    std::string Clock = "realtime";  // lockstep, fast or realtime (vtool::ParseClock)
+    std::string ToolSettings;        // --tool: the virtual tool's speeds and times (vtool/Settings.h); empty: the defaults
 };
 
 // Exit code of a headless run whose link or trace showed findings (--findings).

@@ -9,6 +9,7 @@
 #include "app/Format.h"
 #include "io/Interrupt.h"
 #include "qt/CommandLine.h"
+#include "qt/CommandSession.h"
 #include "qt/Headless.h"
 #include "qt/LinkRun.h"
 #include "qt/Program.h"
@@ -22,6 +23,20 @@ namespace {
 void UseSystemDecimalSeparator() {
     const QString point = QLocale::system().decimalPoint();
     if (point.size() == 1 && point.at(0).unicode() < 0x80) DecimalSeparator = static_cast<char>(point.at(0).unicode());
+}
+
+// The virtual tool headless (qt/CommandSession.h), after the set-up script if there is one.
+int RunCommands(const CommandLine& options) {
+    CommandSessionOptions session;
+    session.Commands = options.Commands;
+    vtool::ParseClock(options.Clock, session.Clock);
+    if (!options.ToolSettings.empty())
+        if (std::string why = vtool::ReadToolFile(options.ToolSettings, session.Settings); !why.empty()) {
+            std::fprintf(stderr, "kelvorin: --tool: %s\n", why.c_str());
+            return 1;
+        }
+    return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay,
+                       [&](HeadlessRun& run) { return RunCommandSession(run, session); });
 }
 
 }  // namespace
@@ -48,6 +63,7 @@ int RunKelvorin(int argc, char** argv) {
             // No QApplication: it would want a display.
             UseSystemDecimalSeparator();
             if (!options.Record.empty()) return RecordVideo(options);
+            if (!options.Commands.empty()) return RunCommands(options);
             if (UsesLink(options)) return RunLinked(options);  // a source followed, a trace replayed, a publish
             return RunHeadless(options.Script, options.Width, options.Height, options.Events, options.Overlay);
         case CommandLine::Throughput:

@@ -93,6 +93,15 @@ bool LiftedUnderPlasma(const Look& l, int pm, Finding& f) {
     return true;
 }
 
+// The load lock is open to the air through DV and to the vacuum through GV1: never both
+// at once. One load lock: the check has one unit, the first.
+bool LoadLockOpenBothWays(const Look& l, int unit, Finding& f) {
+    if (unit != 0 || l.valve[kDV] == kValveClose || l.valve[kGV1] == kValveClose) return false;
+    f.pm = "L/L1";
+    f.mark = Mark::LoadLock;
+    return true;
+}
+
 // clang-format off
 constexpr Rule kRules[] = {
     {"valve-not-open", "an arm extended at a station whose valve is not open",
@@ -107,6 +116,42 @@ constexpr Rule kRules[] = {
      Rule::Robots, TwoWafers, "{arm} arm carries a wafer into {place}, which holds one"},
     {"facing-no-station", "an arm extended where no station is taught",
      Rule::Robots, FacingNoStation, "{arm} arm extended facing no station"},
+    {"load-lock-open-both-ways", "the load lock's DV and GV1 both not closed",
+     Rule::Modules, LoadLockOpenBothWays, "{pm} open to the air and the vacuum at once: DV and GV1 are both not closed"},
+};
+// clang-format on
+
+//-----------------------------------------------------------------------------
+// Hand-overs
+//-----------------------------------------------------------------------------
+
+// The station row of robot r that reaches place p.
+const StationRow* StationOf(int robot, Place p) {
+    for (const StationRow& st : kStationRows)
+        if (static_cast<int>(st.robot) == robot && StationHolds(st, p)) return &st;
+    return nullptr;
+}
+
+bool NothingToPick(const Look& l, int robot, Place p, bool pick, Finding& f) {
+    if (!pick || l.wafer[p]) return false;
+    f.arm = ArmName(robot);
+    f.place = PlaceText(p);
+    return true;
+}
+
+bool NothingToPlace(const Look& l, int robot, Place p, bool pick, Finding& f) {
+    if (pick || l.wafer[HandOf(robot)]) return false;
+    f.arm = ArmName(robot);
+    f.place = PlaceText(p);
+    return true;
+}
+
+// clang-format off
+constexpr HandOverRule kHandOverRules[] = {
+    {"nothing-to-pick", "an arm sent to pick from a place that holds no wafer",
+     NothingToPick, "{arm} arm finds no wafer to pick in {place}"},
+    {"nothing-to-place", "an arm sent to place a wafer it does not carry",
+     NothingToPlace, "{arm} arm carries no wafer to place on {place}"},
 };
 // clang-format on
 
@@ -136,6 +181,20 @@ std::string Fill(std::string_view text, const Finding& f) {
 }  // namespace
 
 std::span<const Rule> InterlockRules() { return kRules; }
+std::span<const HandOverRule> HandOverRules() { return kHandOverRules; }
+
+std::vector<Breach> CheckHandOver(const Look& look, int robot, Place place, bool pick) {
+    std::vector<Breach> out;
+    for (const HandOverRule& rule : kHandOverRules) {
+        Finding f;
+        if (!rule.broken(look, robot, place, pick, f)) continue;
+        const StationRow* st = StationOf(robot, place);
+        f.station = st ? st->name : PlaceName(place);
+        f.mark = st ? st->mark : Mark::Efem;
+        out.push_back({rule.name, f.arm + " at " + f.station, Fill(rule.message, f), f.mark});
+    }
+    return out;
+}
 
 std::vector<Breach> CheckInterlocks(const Look& look) {
     std::vector<Breach> out;

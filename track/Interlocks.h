@@ -41,4 +41,20 @@ struct Breach {
 // Every broken rule, in the table's order and then by unit.
 std::vector<Breach> CheckInterlocks(const Look& look);
 
+// The rules of a hand-over, a second table: what an arm must find where it is sent to
+// take or leave a wafer. A pose cannot tell an empty arm out at an empty place from one
+// sent there to pick, so these judge the hand-over itself, on the look just before it.
+struct HandOverRule {
+    const char* name;
+    const char* checks;
+    bool (*broken)(const Look& look, int robot, Place place, bool pick, Finding& found);
+    const char* message;  // with blanks: {arm}, {place}
+};
+
+std::span<const HandOverRule> HandOverRules();
+
+// Every hand-over rule robot's arm would break taking (pick) or leaving a wafer at place,
+// in the look just before it; `where` is "ATM at ALG".
+std::vector<Breach> CheckHandOver(const Look& look, int robot, Place place, bool pick);
+
 }  // namespace track

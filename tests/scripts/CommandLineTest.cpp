@@ -82,9 +82,9 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--script", "a", "--script", "b"}, "--script given twice"},
         {{"--headless", "--headless", "--script", "a"}, "--headless given twice"},
         {{"--headless", "--script", "a", "--size", "1x1", "--size", "1x1"}, "--size given twice"},
-        {{"--headless"}, "--headless needs --script FILE, --record OUT, --link FILE or --replay FILE"},
+        {{"--headless"}, "--headless needs --script FILE, --record OUT, --link FILE, --replay FILE or --commands FILE"},
         {{"--headless", "--size", "10x10"},
-         "--headless needs --script FILE, --record OUT, --link FILE or --replay FILE"},
+         "--headless needs --script FILE, --record OUT, --link FILE, --replay FILE or --commands FILE"},
         {{"--script", "a", "--size", "800x600"}, "--size goes with --headless"},
         {{"--headless", "--script", "a", "--size", "0x300"}, size + "'0x300'"},
         {{"--headless", "--script", "a", "--size", "4097x300"}, size + "'4097x300'"},
@@ -101,6 +101,15 @@ TEST(CommandLine, MistakesAreNamed) {
         {{"--headless", "--script", "a", "--events=a.csv", "--events=b.csv"}, "--events given twice"},
         {{"--script", "a", "--events", "a.csv"}, "--events goes with --headless (in the window: File > Export events)"},
         {{"--no-overlay=1"}, "--no-overlay takes no value"},
+        {{"--commands", "-"}, "--commands goes with --headless"},
+        {{"--headless", "--commands"}, "--commands needs a FILE, or - for standard input"},
+        {{"--headless", "--commands", "a", "--commands", "b"}, "--commands given twice"},
+        {{"--headless", "--commands", "-", "--record", "a.mp4"}, "--commands and --record are two runs: give one"},
+        {{"--headless", "--commands", "-", "--clock", "slow"}, "--clock takes lockstep, fast or realtime, not 'slow'"},
+        {{"--headless", "--commands", "-", "--clock"}, "--clock takes lockstep, fast or realtime, not ''"},
+        {{"--headless", "--script", "a", "--clock", "fast"}, "--clock goes with --commands"},
+        {{"--headless", "--script", "a", "--tool", "t.json"}, "--tool goes with --commands"},
+        {{"--headless", "--commands", "-", "--tool"}, "--tool needs a tool FILE (JSON)"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = Parse(c.args);
@@ -155,6 +164,22 @@ TEST(CommandLine, LinkOptions) {
         EXPECT_EQ(cl.What, CommandLine::Bad) << c.error;
         EXPECT_EQ(cl.Error, c.error);
     }
+}
+
+TEST(CommandLine, VirtualToolOptions) {
+    const CommandLine plain = Parse({"--headless", "--commands", "-"});
+    ASSERT_EQ(plain.What, CommandLine::Headless) << plain.Error;
+    EXPECT_EQ(plain.Commands, "-");
+    EXPECT_EQ(plain.Clock, "realtime");
+    EXPECT_EQ(plain.ToolSettings, "");
+    const CommandLine all = Parse({"--commands=run.jsonl", "--headless", "--clock", "lockstep", "--tool=slow.json",
+                                   "--script", "set-up.kvs", "--events", "ev.jsonl"});
+    ASSERT_EQ(all.What, CommandLine::Headless) << all.Error;
+    EXPECT_EQ(all.Commands, "run.jsonl");
+    EXPECT_EQ(all.Clock, "lockstep");
+    EXPECT_EQ(all.ToolSettings, "slow.json");
+    EXPECT_EQ(all.Script, "set-up.kvs");
+    EXPECT_EQ(all.Events, "ev.jsonl");
 }
 
 TEST(CommandLine, RecordingOptions) {

@@ -73,6 +73,11 @@ const PoseCase kPoses[] = {
      [](HandTool& t) { t.s.RbtSlot[0] = 6; t.Atm(AtmRow("LP2-Ext(Up)")); t.s.RbtWafer[0][0] = true; },
      [](HandTool& t) { t.s.FoupSlots[1][6] = false; },
      "two-wafers", "ATM at LP2", "ATM arm carries a wafer into LP2 slot 7, which holds one", Mark::LoadPort2},
+    {"LoadLockOpenToTheAirAndTheVacuum",
+     [](HandTool& t) { t.s.LlDoorValve = kValveOpen; t.s.GateValve[0] = kValveMoving; },
+     [](HandTool& t) { t.s.GateValve[0] = kValveClose; },
+     "load-lock-open-both-ways", "L/L1", "L/L1 open to the air and the vacuum at once: DV and GV1 are both not closed",
+     Mark::LoadLock},
     {"AtmExtendedFacingNoStation",
      [](HandTool& t) { t.s.RbtR1[0] = 0.5f; },  // at Home, between the two load ports
      [](HandTool& t) { t.s.RbtR1[0] = -0.2f; },
@@ -128,18 +133,67 @@ TEST(Interlocks, EveryRuleHasAPose) {
     }
 }
 
-// The tool at rest in every taught pose of either robot with its valve open and its
-// FOUPs docked breaks nothing: the rules do not fire on the poses the transfer uses.
+// The tool at rest in every taught pose of either robot with its valves open and its
+// FOUPs docked breaks nothing: the rules do not fire on the poses the transfer uses. The
+// load lock opens to one side at a time: the door for the ATM robot, GV1 for the VAC.
 TEST(Interlocks, TaughtPosesWithOpenValvesBreakNothing) {
     for (motion::Robot robot : {motion::Robot::Atm, motion::Robot::Vac}) {
         for (int row = 0; motion::FindTeachRow(robot, row); ++row) {
             HandTool tool;
-            tool.s.LlDoorValve = kValveOpen;
-            tool.s.GateValve = {kValveOpen, kValveOpen, kValveOpen, kValveOpen};
+            const bool atm = robot == motion::Robot::Atm;
+            tool.s.LlDoorValve = atm ? kValveOpen : kValveClose;
+            tool.s.GateValve = {atm ? kValveClose : kValveOpen, kValveOpen, kValveOpen, kValveOpen};
             tool.Pose(robot, row);
             EXPECT_EQ(Describe(track::CheckInterlocks(tool.Look())), " none")
                 << track::ArmName(static_cast<int>(robot)) << " " << motion::FindTeachRow(robot, row)->item;
         }
+    }
+}
+
+// A hand-over is judged on the look just before it: an arm sent to pick must find a
+// wafer, one sent to place must carry one. Whatever else is wrong is the pose rules'.
+TEST(Interlocks, HandOversNeedAWaferToTakeOrLeave) {
+    using namespace track;
+    struct Case {
+        const char* name;
+        int robot;
+        Place place;
+        bool pick;
+        std::function<void(HandTool&)> make;
+        const char* rule;  // "" for none
+        const char* where;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"pick from a full slot", 0, SlotPlace(0, 4), true, [](HandTool&) {}, "", "", ""},
+        {"pick from an empty aligner", 0, kAligner, true, [](HandTool&) {}, "nothing-to-pick", "ATM at ALG",
+         "ATM arm finds no wafer to pick in ALG"},
+        {"pick from an empty slot", 0, SlotPlace(1, 6), true, [](HandTool& t) { t.s.FoupSlots[1][6] = false; },
+         "nothing-to-pick", "ATM at LP2", "ATM arm finds no wafer to pick in LP2 slot 7"},
+        {"place from an empty arm", 1, kPm2, false, [](HandTool&) {}, "nothing-to-place", "VAC at PM2",
+         "VAC arm carries no wafer to place on PM2"},
+        {"place a carried wafer", 1, kLoadLock, false, [](HandTool& t) { t.s.RbtWafer[1][0] = true; }, "", "", ""},
+        {"the VAC arm picks from the load lock", 1, kLoadLock, true, [](HandTool&) {}, "nothing-to-pick", "VAC at L/L1",
+         "VAC arm finds no wafer to pick in L/L1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandTool tool;
+        c.make(tool);
+        const auto broken = CheckHandOver(tool.Look(), c.robot, c.place, c.pick);
+        if (std::string(c.rule).empty()) {
+            EXPECT_EQ(Describe(broken), " none");
+            continue;
+        }
+        ASSERT_EQ(broken.size(), 1u) << Describe(broken);
+        EXPECT_EQ(broken[0].rule, c.rule);
+        EXPECT_EQ(broken[0].where, c.where);
+        EXPECT_EQ(broken[0].message, c.message);
+    }
+    for (const HandOverRule& rule : HandOverRules()) {
+        bool found = false;
+        for (const Case& c : cases) found = found || std::string(c.rule) == rule.name;
+        EXPECT_TRUE(found) << rule.name << " (" << rule.checks << ")";
     }
 }
 
