@@ -2,6 +2,7 @@
 // drawn now or kept for the end of the event; the overlay's switch; the present.
 #include "app/Form1.h"
 #include "scene/Frame.h"
+#include "scene/Warm.h"
 
 // The frame reads the controls once, here, and draws from the state alone. It counts as
 // drawn even when there is nowhere to draw it, and when it is kept for the event's end.
@@ -43,6 +44,12 @@ void TForm1::RedrawState() {
 }
 
 bool TForm1::PresentPending() {
+    // Before the first frame is presented, the renderer is warmed (scene/Warm.h): no
+    // frame counted, none presented, the first picture drawn over what it left.
+    if (!core_.Warmed && core_.Presenter.Pending() && ViewSurface()) {
+        core_.Warmed = true;
+        WarmFrames(State, ViewSurface());
+    }
     if (!core_.Presenter.Present(ViewSurface())) return false;
     ++core_.FramesPresented;
     return true;

@@ -30,6 +30,7 @@ struct ToolCore {
     bool DrawingSuspended = false;    // a seek's replay: frames are counted but go nowhere
     int TrackHold = 0;                // open settled-change scopes; the monitor looks as the last closes
     bool OverlayOn = true;            // the interlock outlines over the view
+    bool Warmed = false;              // the renderer has drawn its state combinations once (scene/Warm.h)
     float Dim = 0;                    // the view darkened over every frame (a stale link), 0 to 1
     std::function<void()> OnTracked;  // told when the monitor's answers or the overlay switch change
 

@@ -9,7 +9,10 @@
 
 #include "app/Snapshot.h"
 #include "app/Tool.h"
+#include <GL/gl.h>
+
 #include "gl/EglSurface.h"
+#include "gl/State.h"
 
 namespace {
 
@@ -104,6 +107,33 @@ TEST_F(ToolCoreTest, ASwatchIsSetAsItsDialogWouldSetIt) {
     EXPECT_EQ(tool->Find<TShape>("Shp_Color_Back")->BrushColor(), 0x302010u);
     EXPECT_EQ(tool->State().BackColor, 0x302010u);
     EXPECT_EQ(tool->ColorDialog().Answer, nullptr) << "the dialog is answered for the change only";
+}
+
+// The renderer is warmed before the first frame is presented (scene/Warm.h): the frames
+// it draws are neither counted nor presented, and the context holds its lights and the
+// drawing library its record as if nothing had been drawn.
+TEST(ToolCoreWarm, WarmingDrawsNoFrameAnyoneSees) {
+    VirtualTimerHost clock;
+    EglSurface view{598, 300};
+    FormEnvironment env;
+    env.Timers = &clock;
+    env.View = &view;
+    env.Present = Presenting::OncePerEvent;
+    Tool tool(env);
+    TForm& form = tool.Form();
+    form.OnCreate(&form);
+    ASSERT_TRUE(view.MakeCurrent()) << view.Error();
+    form.OnShow(&form);
+    clock.Advance(100);
+    const int drawn = tool.FramesDrawn();
+    const GLState before = GL();
+    ASSERT_TRUE(tool.PresentPending());  // the first present: warmed, then drawn
+    EXPECT_EQ(tool.FramesDrawn(), drawn);
+    EXPECT_EQ(tool.FramesPresented(), 1);
+    ASSERT_TRUE(view.MakeCurrent());
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2)) << "a plasma glow left on by the warming";
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT3));
+    EXPECT_TRUE(GL().Lights == before.Lights) << "the light table as the panel set it";
 }
 
 TEST_F(ToolCoreTest, ASnapshotHoldsTheToolAsItStands) {
